@@ -1,0 +1,123 @@
+#include "core/match_core.h"
+
+#include "patch/host_profile.h"
+#include "patch/memory_probe.h"
+#include "startup/addon_paths.h"
+#include "startup/format_bounded.h"
+#include "startup/text_log.h"
+
+MatchState g_matchState;
+
+namespace {
+
+const MatchCoreRecord *g_adoptedRecord;
+wchar_t g_clockSettingsPath[kPathChars];
+
+template <typename T> T Load(const T &field)
+{
+    return __atomic_load_n(&field, __ATOMIC_RELAXED);
+}
+
+int32_t QUELLIN_CDECL OwnIsLoading()
+{
+    return StateIsLoading(g_matchState);
+}
+
+int32_t QUELLIN_CDECL OwnIsOnline()
+{
+    return SessionFlagsOnline(ReadSessionFlags());
+}
+
+int32_t QUELLIN_CDECL OwnIsRunning()
+{
+    return StateIsRunning(g_matchState);
+}
+
+uint32_t QUELLIN_CDECL OwnGameTimeMs()
+{
+    return Load(g_matchState.gameMs);
+}
+
+int32_t QUELLIN_CDECL OwnTickCount()
+{
+    return Load(g_matchState.ticks);
+}
+
+float QUELLIN_CDECL OwnMsPerTick()
+{
+    return kMsPerTick;
+}
+
+void QUELLIN_CDECL OwnDrawThroughDirect3D(void *request)
+{
+    if (request)
+        MatchLogWrite("an older add-on of ours wants to draw through Direct3D: not any more, update it in the launcher");
+}
+
+void QUELLIN_CDECL OwnShowClock(const wchar_t *settingsPath, const wchar_t *logPath)
+{
+    // A caller's bad pointer keeps the path it would have replaced.
+    if (IsReadableWideString(settingsPath, kPathChars))
+        CopyWideBounded(g_clockSettingsPath, kPathChars, settingsPath);
+    if (IsReadableWideString(logPath, kPathChars))
+        SetMatchLogPath(logPath);
+    // The clock service of the older sibling continues from here.
+}
+
+} // namespace
+
+const MatchCoreRecord g_ownRecord = {
+    kMatchCoreVersion, OwnIsLoading,  OwnIsOnline,           OwnIsRunning, OwnGameTimeMs,
+    OwnTickCount,      OwnMsPerTick, OwnDrawThroughDirect3D, OwnShowClock,
+};
+
+void AdoptMatchCore(const MatchCoreRecord *record)
+{
+    g_adoptedRecord = record;
+}
+
+void SetClockSettingsPath(const wchar_t *path)
+{
+    CopyWideBounded(g_clockSettingsPath, kPathChars, path);
+}
+
+const wchar_t *ClockSettingsPath()
+{
+    return g_clockSettingsPath;
+}
+
+uint32_t ReadSessionFlags()
+{
+    const void *holder = reinterpret_cast<const void *>(HostAddress(HOST_SESSION_POINTER));
+    if (!IsReadable(holder, 4))
+        return 0;
+    const uint8_t *session = *static_cast<uint8_t *const *>(holder);
+    if (!session || !IsReadable(session + 4, 4))
+        return 0;
+    return *reinterpret_cast<const uint32_t *>(session + 4);
+}
+
+int32_t MatchIsRunning()
+{
+    return g_adoptedRecord ? g_adoptedRecord->isRunning() : OwnIsRunning();
+}
+
+int32_t MatchIsOnline()
+{
+    return g_adoptedRecord ? g_adoptedRecord->isOnline() : OwnIsOnline();
+}
+
+uint32_t MatchGameTimeMs()
+{
+    return g_adoptedRecord ? g_adoptedRecord->gameTimeMs() : OwnGameTimeMs();
+}
+
+int32_t MatchTickCount()
+{
+    return g_adoptedRecord ? g_adoptedRecord->tickCount() : OwnTickCount();
+}
+
+float MatchMsPerTick()
+{
+    return g_adoptedRecord ? g_adoptedRecord->msPerTick() : OwnMsPerTick();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+// What the own match core knows of the current (or last) match. The simulation thread
+// writes it while other threads read it without a lock: every field is one aligned
+// 32-bit word, written and read whole.
+struct MatchState {
+    void *world;
+    int32_t inMatch;
+    int32_t ended;
+    int32_t ticks;
+    uint32_t gameMs;
+    uint32_t firstTickWallMs;
+    uint32_t lastTickWallMs;
+};
+
+constexpr uint32_t ONLINE_SESSION_MASK = 0x558;
+constexpr float kMsPerTick = 100.0f;
+
+// The answers of the own record's operations over a state.
+int32_t StateIsLoading(const MatchState &state);
+int32_t StateIsRunning(const MatchState &state);
+int32_t SessionFlagsOnline(uint32_t flags);

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Soft probes of the own process's memory: nothing here faults.
+bool IsReadable(const void *address, size_t size);
+bool IsReadableWideString(const wchar_t *text, size_t maxChars);
+// Committed memory whose protection has an execute right (any of the bits 0xF0).
+bool IsCommittedExecutable(const void *address);

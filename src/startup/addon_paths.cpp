@@ -1,0 +1,19 @@
+#include "startup/addon_paths.h"
+
+#include "startup/format_bounded.h"
+
+void CutToDirectory(wchar_t *path)
+{
+    wchar_t *afterLast = path;
+    for (wchar_t *at = path; *at != L'\0'; ++at) {
+        if (*at == L'\\')
+            afterLast = at + 1;
+    }
+    *afterLast = L'\0';
+}
+
+void JoinPath(wchar_t *out, const wchar_t *directory, const wchar_t *name)
+{
+    CopyWideBounded(out, kPathChars, directory);
+    AppendWideBounded(out, kPathChars, name);
+}
