@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Every test: the test bench's own checks first, then the native tests of the portable
+# logic, then the end-to-end tests of Quellin.dll in the host simulator under Wine.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh || exit 1
+
+echo "== build (Quellin.dll, the host simulator, the bench checks)"
+cmake --preset windows >/dev/null && cmake --build --preset windows -j2 || { echo "build of the windows preset failed"; exit 1; }
+
+passed=0 failed=0
+tally() {  # reads ctest's closing line "N% tests passed, F tests failed out of T"
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
+  local f t
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+  t=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
+  passed=$((passed + t - f)); failed=$((failed + f))
+}
+log=$(mktemp -d)
+
+echo "== the test bench: 32-bit Windows programs under Wine and our qemu"
+ctest --preset windows -L bench 2>&1 | tee "$log/bench"
+if [ "${PIPESTATUS[0]}" != 0 ]; then
+  echo
+  echo "THE TEST BENCH IS BROKEN: 32-bit Windows programs do not run correctly on this machine,"
+  echo "so no add-on test can be trusted. See the failed bench check above and scripts/setup.sh."
+  exit 1
+fi
+tally "$log/bench"
+
+echo "== native tests (GoogleTest, AddressSanitizer, UndefinedBehaviorSanitizer)"
+if cmake --preset native >/dev/null && cmake --build --preset native -j2; then
+  ctest --preset native 2>&1 | tee "$log/native" | tail -n 15
+  tally "$log/native"
+else
+  echo "build of the native tests failed"; failed=$((failed + 1))
+fi
+
+echo "== Quellin.dll in the host simulator"
+ctest --preset windows -LE bench 2>&1 | tee "$log/sim"
+tally "$log/sim"
+
+rm -rf "$log"
+echo
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

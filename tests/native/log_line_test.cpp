@@ -1,0 +1,51 @@
+#include "startup/log_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Line(LocalTimeOfDay time, const char *format, ...)
+{
+    FILE *file = tmpfile();
+    va_list args;
+    va_start(args, format);
+    WriteLogLine(file, time, format, args);
+    va_end(args);
+    std::string text(static_cast<size_t>(ftell(file)), '\0');
+    rewind(file);
+    size_t read = fread(&text[0], 1, text.size(), file);
+    fclose(file);
+    text.resize(read);
+    return text;
+}
+
+} // namespace
+
+TEST(LogLine, TimePrefixThenMessageThenNewline)
+{
+    EXPECT_EQ(Line({9, 5, 3}, "match end: %lu:%02lu of game time, %ld ticks", 12UL, 34UL, 7540L),
+              "09:05:03 match end: 12:34 of game time, 7540 ticks\n");
+    EXPECT_EQ(Line({23, 59, 59}, "x"), "23:59:59 x\n");
+    EXPECT_EQ(Line({0, 0, 0}, ""), "00:00:00 \n");
+}
+
+TEST(LogLine, FollowsTheC99Conversions)
+{
+    EXPECT_EQ(Line({1, 2, 3}, "%08X %08lX %lX %06lX", 0x4A08F3u, 0xF885E4UL, 0x558UL, 0xABUL),
+              "01:02:03 004A08F3 00F885E4 558 0000AB\n");
+    EXPECT_EQ(Line({1, 2, 3}, "%.1f %.3f %.0f %g", 100.0, 0.25, 295.6, 0.5), "01:02:03 100.0 0.250 296 0.5\n");
+    EXPECT_EQ(Line({1, 2, 3}, "%.5s|%ls|%u|%d", "/ability_btn07", L"dir", 4000000000u, -1),
+              "01:02:03 /abil|dir|4000000000|-1\n");
+}
+
+TEST(LogRotation, AboveOneMebibyteOnly)
+{
+    EXPECT_FALSE(RotationDue(0, 1048576));
+    EXPECT_TRUE(RotationDue(0, 1048577));
+    EXPECT_TRUE(RotationDue(1, 0));
+    EXPECT_FALSE(RotationDue(0, 0));
+}
