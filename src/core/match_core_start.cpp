@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/simulation_hooks.h"
 #include "patch/memory_probe.h"
 #include "startup/addon_paths.h"
 #include "startup/format_bounded.h"
@@ -75,5 +76,7 @@ void MatchCoreStart(const wchar_t *directory, const wchar_t *settingsPath, const
         CloseHandle(mutex);
     }
     MatchLogWrite("match core v2: match state for %s (no clock, no Direct3D)", clientName);
-    // The simulation hooks' installer thread starts here once it exists.
+    HANDLE thread = CreateThread(nullptr, 0, MatchHookThread, nullptr, 0, nullptr);
+    if (thread)
+        CloseHandle(thread);
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "recharge/recharge_lock.h"
 #include "recharge/recharge_settings.h"
 #include "startup/text_log.h"
 
@@ -31,5 +32,7 @@ void RechargeStart(const wchar_t *directory, const wchar_t *settingsPath)
                      g_rechargeSettings.enabled ? "on" : "off, [Quellin] Enabled=0");
     if (!g_rechargeSettings.enabled)
         return;
+    // Before the first patch: a host thread may enter a hook as soon as it is in place.
+    InitRechargeLock();
     // The recharge patches are placed from here on.
 }

@@ -1,0 +1,70 @@
+/* Entry points that patched host code jumps or calls into. Each is entered with the host's
+ * registers and stack exactly as they were at the patched place, keeps all eight general
+ * registers for the host, and goes on where the host's own code would have gone. The C
+ * handlers they call follow the C calling convention; the direction flag is cleared for
+ * them. Processor flags are not kept: none of the displaced instructions read them. */
+
+    .text
+
+/* Import hooks: the host calls a SimEngine.dll member function through its import slot,
+ * object in ECX. The hook does its work and jumps on into whatever the slot held before,
+ * so the host's arguments, registers and result pass through whatever their number. */
+.macro IMPORT_HOOK name, handler, previous, passObject
+    .globl _\name
+_\name:
+    pushal
+    cld
+    .if \passObject
+    pushl %ecx
+    call _\handler
+    addl $4, %esp
+    .else
+    call _\handler
+    .endif
+    popal
+    jmp *_\previous
+.endm
+
+    IMPORT_HOOK OnSimulate, HandleSimulate, g_simulatePrevious, 1
+    IMPORT_HOOK OnSimulatePre, HandleSimulatePre, g_simulatePrePrevious, 1
+    IMPORT_HOOK OnMatchEnd, HandleMatchEnd, g_matchEndPrevious, 0
+    IMPORT_HOOK OnSetGameOver, HandleSetGameOver, g_setGameOverPrevious, 0
+    IMPORT_HOOK OnEndScript, HandleEndScript, g_endScriptPrevious, 0
+
+/* Jumped to from the start of the host's button SetProgress routine: the widget in EAX,
+ * the share (a float) as the routine's only stack argument, above the return address. */
+    .globl _SetProgressStub
+_SetProgressStub:
+    pushal
+    cld
+    pushl 36(%esp)              /* the share: 32 bytes of registers and the return address above it */
+    pushl %eax                  /* the widget */
+    call _ObserveSetProgress
+    addl $8, %esp
+    popal
+    jmp *_g_setProgressTrampoline
+
+/* Jumped to from inside the loading screen builder. */
+    .globl _LoadingScreenStub
+_LoadingScreenStub:
+    pushal
+    cld
+    call _OnLoadingScreen
+    popal
+    jmp *_g_loadingScreenTrampoline
+
+/* Called instead of the host's reasons function, with its three stack arguments. The host's
+ * function runs first, with the same arguments and ECX; its result stays in EAX. */
+    .globl _ReasonsStub
+_ReasonsStub:
+    pushl 12(%esp)              /* each push moves the next argument to 12(%esp): third, second, first */
+    pushl 12(%esp)
+    pushl 12(%esp)
+    call *_g_hostReasons        /* removes the three copies */
+    pushal
+    cld
+    pushl 44(%esp)              /* the third argument: 32 bytes of registers, return address, two arguments */
+    call _ObserveReasons
+    addl $4, %esp
+    popal
+    ret $12

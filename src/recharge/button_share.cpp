@@ -1,0 +1,45 @@
+#include "recharge/button_share.h"
+
+#include <windows.h>
+
+#include "core/match_core.h"
+#include "patch/memory_probe.h"
+#include "recharge/recharge_lock.h"
+#include "recharge/recharge_settings.h"
+#include "startup/text_log.h"
+
+ButtonSlot g_buttonSlots[kSlotCount];
+uint32_t g_loggedSlots;
+
+namespace {
+
+constexpr uint32_t kIdentificationPath = 0xDD0;
+
+} // namespace
+
+void RecordButtonShare(void *widget, float share)
+{
+    if (!g_rechargeSettings.enabled || !widget || !MatchIsRunning())
+        return;
+    const char *path = static_cast<const char *>(widget) + kIdentificationPath;
+    if (!IsReadable(path, 16) || path[0] != '/')
+        return;
+    int slot = IdentifyButtonSlot(path);
+    if (slot < 0)
+        return;
+    ButtonSlot &entry = g_buttonSlots[slot];
+    if (ShareMeansReady(share)) {
+        entry.ready = 1;
+        return;
+    }
+    entry.ready = 0;
+    if (!(g_loggedSlots & (1u << slot))) {
+        g_loggedSlots |= 1u << slot;
+        RechargeLogWrite("button %.80s -> slot %d (share %.3f)", path, slot, share);
+    }
+    uint32_t now = GetTickCount();
+    uint32_t tick = static_cast<uint32_t>(MatchTickCount());
+    EnterRechargeLock();
+    RecordShareInSlot(entry, widget, share, tick, now);
+    LeaveRechargeLock();
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+// The 24 button places that can carry a number: 0-15 the ability buttons, 16-23 the
+// global ability buttons. The tracking and the drawing meet in these records.
+
+struct NumberPlace {
+    void *movie;        // the HUD movie holding this slot's number clip; null = free
+    int32_t shown;      // seconds shown now; 0 none; -1 left over from the match before
+    uint32_t shownMs;   // tick count when drawn or refreshed
+    uint32_t shownPass; // pass counter when drawn or refreshed
+};
+
+struct ButtonSlot {
+    void *widget;
+    float lastShare;
+    float startShare;
+    uint32_t lastTick;
+    uint32_t startTick;
+    uint32_t refreshMs;
+    int32_t heldSeconds;
+    int32_t ready;
+    int32_t exact;
+    int32_t msLeft;
+    uint32_t msLeftAt;
+    NumberPlace places[4];
+    uint32_t key;
+};
+
+constexpr int kSlotCount = 24;
+constexpr int kAbilitySlots = 16;
+
+// The slot a widget's identification path names, or -1.
+int IdentifyButtonSlot(const char *path);
+
+// Whether a share recorded for `widget` at `tick` and wall time `nowMs` starts a new
+// recharge on the slot rather than continuing the one it follows.
+bool ShareStartsRecharge(const ButtonSlot &slot, const void *widget, float share, uint32_t tick, uint32_t nowMs);
+// Records a share in range (0 < share < 0.999) into the slot's tracking fields.
+void RecordShareInSlot(ButtonSlot &slot, void *widget, float share, uint32_t tick, uint32_t nowMs);
+// A share of a button whose ability is usable: no recharge to follow.
+bool ShareMeansReady(float share);
