@@ -117,6 +117,20 @@ void Expect(bool ok, const char *format, ...)
     Fail("expected %s", message);
 }
 
+void Check(std::string *problem, bool ok, const char *format, ...)
+{
+    if (ok || (problem && !problem->empty()))
+        return;
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (!problem)
+        Fail("expected %s", message);
+    *problem = message;
+}
+
 void Note(const char *format, ...)
 {
     va_list args;

@@ -6,11 +6,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/match_core_record.h"
 #include "patch/host_profile.h"
+#include "sim_engine.h"
 
 namespace sim {
 
@@ -33,12 +35,16 @@ struct Registrar {
 #define SCENARIO(name)                                                                                                \
     static void SIM_CONCAT(Scenario_, name)(sim::Context &);                                                         \
     static sim::Registrar SIM_CONCAT(registrar_, name)(#name, SIM_CONCAT(Scenario_, name));                           \
-    static void SIM_CONCAT(Scenario_, name)(sim::Context & ctx)
+    static void SIM_CONCAT(Scenario_, name)([[maybe_unused]] sim::Context & ctx)
 
 // ---- checks: a failed expectation ends the process with exit code 1 and says which ----
 [[noreturn]] void Fail(const char *format, ...) __attribute__((format(gnu_printf, 1, 2)));
 void Expect(bool ok, const char *format, ...) __attribute__((format(gnu_printf, 2, 3)));
 void Note(const char *format, ...) __attribute__((format(gnu_printf, 1, 2)));
+// With `problem` null, as Expect; otherwise the first failure is kept in *problem (without
+// the word "expected") and the process goes on: a scenario proves so that a check catches
+// the fault it is for.
+void Check(std::string *problem, bool ok, const char *format, ...) __attribute__((format(gnu_printf, 3, 4)));
 
 // ---- files in the work dir ----
 std::wstring InWork(const Context &ctx, const std::wstring &name);
@@ -79,5 +85,111 @@ void ProtectHost(uint32_t address, size_t size, DWORD protection);
 // The session object behind HOST_SESSION_POINTER, holding these flags; a null pointer
 // when `present` is false.
 void LaySession(uint32_t flags, bool present = true);
+
+// ---- register files: host code called as the host calls it ----
+// The eight general registers. Into a call, esp is unused. After a call, esp is the stack
+// pointer after the return minus the one before the arguments were pushed: 0 when the
+// callee removed them, -4 for each argument left to the caller.
+struct Registers {
+    uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
+    int32_t esp;
+};
+enum RegisterMask : unsigned {
+    kEax = 1, kEbx = 2, kEcx = 4, kEdx = 8, kEsi = 16, kEdi = 32, kEbp = 64, kEsp = 128,
+    kAllRegisters = 255,
+    kKeptByCallee = kEbx | kEsi | kEdi | kEbp | kEsp,  // what any host callee must give back
+};
+// Values no code arrives at by chance, one per register: EAX A0A0A0A7, EBX B0B0B0B1,
+// ECX C0C0C0C2, EDX D0D0D0D3, ESI 51515154, EDI D1D1D1D5, EBP B9B9B9B6 (esp 0).
+Registers SentinelRegisters();
+// Calls `target` with the registers of `in` and at most three stack arguments, the first
+// pushed last (at [esp+4] on entry), and returns the registers after. One call at a time.
+Registers CallWithRegisters(uint32_t target, const Registers &in, std::initializer_list<uint32_t> arguments = {});
+// The same through a slot holding the target, read right before the call as `call [slot]` reads it.
+Registers CallThroughSlot(uint32_t slot, const Registers &in, std::initializer_list<uint32_t> arguments = {});
+// Each register of `mask` as in `expected`. A failure starts with the register's name:
+// "EBX B0B0B0B1 after <after>, found 00000000".
+void CheckRegisters(std::string *problem, const Registers &expected, const Registers &found, unsigned mask,
+                    const char *after);
+
+// ---- code made at run time: hooks and patches as an add-on lays them ----
+// Machine code in fresh executable memory (up to 4 KiB), put together in order.
+class Code {
+public:
+    Code();
+    Code &Bytes(const std::vector<uint8_t> &bytes);
+    Code &Word(uint32_t value);
+    Code &Jump(uint32_t target);         // jmp rel32
+    Code &JumpThrough(uint32_t slot);    // jmp [slot]
+    Code &Increment(uint32_t counter);   // inc dword [counter]: keeps every register (not the flags)
+    uint32_t Finish();                   // flushes the instruction cache; returns the code's address
+
+private:
+    uint8_t *start_;
+    uint8_t *at_;
+};
+// A jmp rel32 / call rel32 at `site` to `target`, laid through the site's protection.
+void LayJump(uint32_t site, uint32_t target);
+void LayCall(uint32_t site, uint32_t target);
+
+// ---- SimEngine.dll: the stand-in of the game's simulation library (sim_engine.h) ----
+// Loads it from beside DOW2.exe; nothing loads it before a scenario does.
+HMODULE LoadSimEngine();
+// Points the five import slots SITE_IMPORT_... at its five functions.
+void LaySimEngineImports(HMODULE engine);
+// The function (SIM_ENGINE_...) an import slot stands for; fails for any other row.
+uint32_t ImportedFunction(HostRow slot);
+const char *SimEngineFunctionName(uint32_t function);
+// Calls through the import slot as DOW2.exe does: ECX = object, EDX = the EDX sentinel, one
+// argument, every other register a sentinel. Checks that ESP, EBX, ESI, EDI and EBP come
+// back unchanged, that EAX is SimEngineResult of the slot's function for the argument, and
+// that exactly one call reached SimEngine.dll: that function, with this ECX, EDX and
+// argument. Whatever the slot leads through first (hooks) must leave all this as it is.
+Registers CallImport(HostRow slot, void *object, uint32_t argument, std::string *problem = nullptr);
+// Every call into SimEngine.dll so far, in order, and the number of calls to one function.
+// Read them on the thread that calls, or once the calls are over.
+std::vector<SimEngineCall> SimEngineCalls();
+uint32_t SimEngineCallCount(uint32_t function);
+
+// ---- host code that runs: the places the add-on patches, with code around them ----
+// What a site holds: the bytes of DOW2.exe 3.19, or bytes of some other build that still run.
+enum class HostBytes { Expected, Different };
+
+// The loading screen builder: push ebp; mov ebp, esp; mov eax, 0x00EF6971; pop ebp; ret,
+// the mov being SITE_LOADING_SCREEN_BUILDER. Different: mov eax, 0x00EF6972.
+void LayLoadingScreenBuilder(HostBytes bytes = HostBytes::Expected);
+// Calls the builder's entry with the sentinels: EAX must come back as the value its mov
+// loads, every other register unchanged.
+Registers RunLoadingScreenBuilder(std::string *problem = nullptr);
+
+// The button SetProgress routine at SITE_SET_PROGRESS: widget in EAX, the share (a float)
+// as its one stack argument, which it removes; it keeps every general register, EAX
+// included, and stores the share unclamped at kWidgetDrawnSweep in the widget. It starts
+// push ecx; movss xmm0, [0x0107DF98] (1.0f there). Different: its ninth byte is 00, so the
+// movss reads 0x0007DF98, where the simulator lays 1.0f as well.
+constexpr uint32_t kWidgetDrawnSweep = 0x100;  // the widget's drawn sweep, a float (simulator's convention)
+constexpr size_t kWidgetSize = kWidgetDrawnSweep + 4;
+void LaySetProgress(HostBytes bytes = HostBytes::Expected);
+// Calls it with the sentinels and EAX = widget: all eight registers must come back as they
+// went in and the widget's drawn sweep must be the share.
+Registers RunSetProgress(void *widget, float share, std::string *problem = nullptr);
+
+// The reasons call. HOST_REASONS(first, second, record), ECX its object, removes its three
+// arguments, writes record[0] = the address of the reason codes (uint32_t each) and
+// record[1] = their number, and returns HostReasonsResult(number). SITE_REASONS_CALL holds
+// its call (E8 06 2A 00 00), followed by ret. Before the call lie three `push [esp+12]`, as
+// the host pushes arguments right before a call: the fragment from there is entered like a
+// function of the same three arguments that leaves them to its caller (esp -12 after).
+// Different: the call goes to HOST_REASONS + 0x10 (E8 16 2A 00 00), which leads to the
+// same function.
+constexpr size_t kMaxHostReasons = 70;
+inline uint32_t HostReasonsResult(uint32_t count) { return 0x7EA50000u + count; }
+void LayReasons(HostBytes bytes = HostBytes::Expected);
+void SetHostReasons(const std::vector<uint32_t> &codes);  // none until set
+// Calls the fragment with the sentinels, ECX = ecx, arguments first, second, record. Checks
+// that HOST_REASONS ran once and saw exactly those, that the record holds the codes' address
+// and number, and that EAX is HostReasonsResult, EBX, ESI, EDI and EBP unchanged, esp -12.
+Registers RunReasonsCall(uint32_t first, uint32_t second, uint32_t *record, uint32_t ecx,
+                         std::string *problem = nullptr);
 
 } // namespace sim

@@ -1,0 +1,29 @@
+/* The call log of the stand-in SimEngine.dll, which the simulator reads through the one
+ * exported accessor. */
+#include <windows.h>
+
+#include "sim_engine.h"
+
+static SimEngineLog g_log;
+
+/* Called by the entries in sim_engine_entries.S. */
+uint32_t __cdecl SimEngineRecord(uint32_t function, uint32_t ecx, uint32_t edx, uint32_t argument)
+{
+    /* The game may simulate on another thread than the one that ends a match. */
+    uint32_t sequence = (uint32_t)InterlockedIncrement((volatile LONG *)&g_log.calls) - 1;
+    InterlockedIncrement((volatile LONG *)&g_log.perFunction[function]);
+    if (sequence < SIM_ENGINE_LOG_CAPACITY) {
+        SimEngineCall *entry = &g_log.entries[sequence];
+        entry->function = function;
+        entry->ecx = ecx;
+        entry->edx = edx;
+        entry->argument = argument;
+        entry->sequence = sequence;
+    }
+    return SimEngineResult(function, argument);
+}
+
+__declspec(dllexport) const SimEngineLog *SimEngineCallLog(void)
+{
+    return &g_log;
+}
