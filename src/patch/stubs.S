@@ -68,3 +68,63 @@ _ReasonsStub:
     addl $4, %esp
     popal
     ret $12
+
+/* The hooked button updates: member functions of the host, the control in ECX, a second
+ * value in EDX, one stack argument removed by the callee. The C handler gets all three and
+ * calls the host's own update with them; its result is the host's. */
+    .globl _OnAbilityButtonUpdate
+_OnAbilityButtonUpdate:
+    cld
+    pushl 4(%esp)
+    pushl %edx
+    pushl %ecx
+    call _AbilityButtonUpdate
+    addl $12, %esp
+    ret $4
+
+    .globl _OnGlobalButtonUpdate
+_OnGlobalButtonUpdate:
+    cld
+    pushl 4(%esp)
+    pushl %edx
+    pushl %ecx
+    call _GlobalButtonUpdate
+    addl $12, %esp
+    ret $4
+
+/* CallHostMember(target, ecx, edx, argument): a host member function with one stack
+ * argument that it removes itself; returns its EAX. */
+    .globl _CallHostMember
+_CallHostMember:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movl 12(%ebp), %ecx
+    movl 16(%ebp), %edx
+    pushl 20(%ebp)
+    call *8(%ebp)
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+
+/* CallSetProgress(routine, widget, share): the host's SetProgress convention, the widget in
+ * EAX and the share as the one stack argument, removed by the routine. */
+    .globl _CallSetProgress
+_CallSetProgress:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movl 12(%ebp), %eax
+    pushl 16(%ebp)
+    call *8(%ebp)
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret

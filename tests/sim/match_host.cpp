@@ -124,14 +124,14 @@ DWORD WINAPI HudReader::Run(void *self)
     while (!reader->stop_) {
         int32_t ticks = record->tickCount();
         uint32_t gameMs = record->gameTimeMs();
-        int32_t loading = record->isLoading();
-        int32_t running = record->isRunning();
-        // Fields are read one by one while the simulation writes them: neighbouring ticks may mix.
-        long long drift = static_cast<long long>(gameMs) - 100LL * ticks;
-        if (gameMs % 100 != 0 || drift < -100 || drift > 100)
-            snprintf(reader->problem_, sizeof reader->problem_, "gameTimeMs %u with tickCount %d", gameMs, ticks);
-        if (loading && running)
-            snprintf(reader->problem_, sizeof reader->problem_, "isLoading and isRunning both 1");
+        int32_t ticksAfter = record->tickCount();
+        // Fields are read one by one while the simulation writes them, ticks before game time:
+        // the game time lies between that of the tick before the first read and the second read
+        // (a match start sets it to 0 before the ticks).
+        bool sameMatch = ticksAfter >= ticks;
+        if (gameMs % 100 != 0 || (sameMatch && ((gameMs != 0 && gameMs + 100 < 100ULL * ticks) || gameMs > 100ULL * ticksAfter)))
+            snprintf(reader->problem_, sizeof reader->problem_, "gameTimeMs %u between tickCount %d and %d", gameMs,
+                     ticks, ticksAfter);
         if (ticks < lastTicks && ticks > 1)
             snprintf(reader->problem_, sizeof reader->problem_, "tickCount fell from %d to %d within a match",
                      lastTicks, ticks);

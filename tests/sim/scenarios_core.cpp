@@ -12,6 +12,8 @@ const char kCoreLine[] = "match core v2: match state for the cooldown numbers (n
 const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button movie; every recharge per squad and "
                          "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable "
                          "button";
+// These hosts hold no button code, so the recharge numbers turn themselves off.
+const char kNoSetProgress[] = "DOW2.exe differs at 00688620: no cooldown numbers";
 const char kDirect3DLine[] =
     "an older add-on of ours wants to draw through Direct3D: not any more, update it in the launcher";
 
@@ -111,7 +113,7 @@ SCENARIO(core_publish)
     ExpectLog(InWork(ctx, L"MatchState.log"), {kCoreLine});
     bool inTime = (stamps[0] >= before && stamps[0] <= after) || after < before;  // midnight between
     Expect(inTime, "the line's local time within the load (%d..%d s of the day), found %d", before, after, stamps[0]);
-    ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn});
+    ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn, kNoSetProgress});
 
     Accessors own = FindAccessors(ctx, addon);
     Expect(own.isRunning() == 0 && own.tickCount() == 0 && own.gameTimeMs() == 0 && own.msPerTick() == 100.0f,
@@ -162,7 +164,7 @@ SCENARIO(core_second_copy)
     Expect(!FileExists(InWork(ctx, L"other\\MatchState.log")) && !FileExists(InWork(ctx, L"other\\Quellin.log")),
            "no log of the second copy");
     ExpectLog(InWork(ctx, L"MatchState.log"), {kCoreLine});
-    ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn});
+    ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn, kNoSetProgress});
 }
 
 SCENARIO(core_adopt)
@@ -191,7 +193,7 @@ SCENARIO(core_adopt)
         Expect(accessors.tickCount() == state.ticks, "MatchTickCount %d from the sibling", state.ticks);
         Expect(accessors.msPerTick() == state.msPerTick, "MatchMsPerTick %g from the sibling", state.msPerTick);
     }
-    ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn});
+    ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn, kNoSetProgress});
 }
 
 SCENARIO(core_empty_variable)

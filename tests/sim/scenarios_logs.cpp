@@ -40,7 +40,7 @@ SCENARIO(logs_rotation)
     if (size > 1048576) {
         Expect(old == big, "Quellin.log.old to be the rotated log of %zu bytes (found %zu bytes)", size, old.size());
         std::vector<std::string> lines = LogMessages(InWork(ctx, L"Quellin.log"));
-        Expect(lines.size() == 1 && StartsWith(lines[0], kBannerPrefix), "a new Quellin.log with the banner only");
+        Expect(lines.size() == 2 && StartsWith(lines[0], kBannerPrefix), "a new Quellin.log beginning with the banner");
     } else {
         Expect(old == "an older rotation\r\n", "Quellin.log.old untouched");
         Expect(log.size() > size && log.compare(0, size, big) == 0, "Quellin.log kept and appended to");
@@ -61,7 +61,7 @@ SCENARIO(logs_blocked)
     record->drawThroughDirect3D(&record);
     if (matchBlocked) {
         std::vector<std::string> lines = LogMessages(InWork(ctx, L"Quellin.log"));
-        Expect(lines.size() == 1 && StartsWith(lines[0], kBannerPrefix), "the banner in Quellin.log");
+        Expect(lines.size() == 2 && StartsWith(lines[0], kBannerPrefix), "the banner in Quellin.log");
     } else {
         std::vector<std::string> lines = LogMessages(InWork(ctx, L"MatchState.log"));
         Expect(lines.size() == 2 && lines[0] == kCoreLine, "both match log lines in MatchState.log");

@@ -120,17 +120,21 @@ SCENARIO(patch_stubs)
 {
     LaySetProgress();
     LayReasons();
-    HMODULE addon = LoadAddon(ctx);
-    Mechanisms m = FindMechanisms(ctx, addon);
     static uint8_t widget[kWidgetSize], other[kWidgetSize];
     static uint32_t record[2];
-
     Registers plainProgress = RunSetProgress(widget, 0.5f);
     SetHostReasons({0xD, 0xE, 3});
     Registers plainReasons = RunReasonsCall(11, 22, record, 0xC0FFEE01);
 
+    // The add-on patches SetProgress itself; this host has no ability button update, so the
+    // reasons call is left to the scenario.
+    HMODULE addon = LoadAddon(ctx);
+    Mechanisms m = FindMechanisms(ctx, addon);
+    ExpectLog(InWork(ctx, L"Quellin.log"),
+              {LogMessages(InWork(ctx, L"Quellin.log"))[0], "hooked button SetProgress at 00688620",
+               "global ability button update not at 01118B4C: guessed seconds",
+               "ability button update not at 0111AFBC: numbers only with the game's own sweep"});
     uint32_t site = Address(SITE_SET_PROGRESS);
-    Expect(PatchSetProgress(m, site) == 1, "the SetProgress site patched");
     std::vector<uint8_t> patched = BytesAt(site, 9);
     Expect(patched[0] == 0xE9 && JumpTarget(site) == reinterpret_cast<uint32_t>(m.setProgressStub),
            "a jump to the SetProgress stub at the site");

@@ -93,42 +93,50 @@ Registrar::Registrar(const char *name, ScenarioFunction run)
     Scenarios()[name] = run;
 }
 
-void Fail(const char *format, ...)
+namespace {
+
+std::string FormatV(const char *format, va_list args)
 {
     char message[1024];
-    va_list args;
-    va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    printf("FAILED: %s: %s\n", g_scenario.c_str(), message);
-    fflush(stdout);
-    ExitProcess(1);
+    return message;
 }
 
-void Expect(bool ok, const char *format, ...)
+} // namespace
+
+void Fail(const char *format, ...)
 {
-    if (ok)
-        return;
-    char message[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(message, sizeof message, format, args);
+    std::string message = FormatV(format, args);
     va_end(args);
-    Fail("expected %s", message);
+    printf("FAILED: %s: %s\n", g_scenario.c_str(), message.c_str());
+    fflush(stdout);
+    ExitProcess(1);
 }
 
 void Check(std::string *problem, bool ok, const char *format, ...)
 {
     if (ok || (problem && !problem->empty()))
         return;
-    char message[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(message, sizeof message, format, args);
+    std::string message = FormatV(format, args);
     va_end(args);
     if (!problem)
-        Fail("expected %s", message);
+        Fail("expected %s", message.c_str());
     *problem = message;
+}
+
+void Expect(bool ok, const char *format, ...)
+{
+    if (ok)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string message = FormatV(format, args);
+    va_end(args);
+    Fail("expected %s", message.c_str());
 }
 
 void Note(const char *format, ...)

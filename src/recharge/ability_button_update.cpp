@@ -1,0 +1,129 @@
+#include <windows.h>
+
+#include "core/match_core.h"
+#include "patch/host_calls.h"
+#include "recharge/button_share.h"
+#include "recharge/number_drawing.h"
+#include "recharge/recharge_hooks.h"
+#include "recharge/recharge_lock.h"
+#include "recharge/recharge_patches.h"
+#include "recharge/recharge_settings.h"
+#include "recharge/update_watch.h"
+#include "recharge/widget_fields.h"
+#include "startup/text_log.h"
+
+extern "C" {
+uint32_t g_abilityUpdatePrevious;
+uint32_t g_globalUpdatePrevious;
+}
+
+TrackingTables g_trackingTables;
+
+namespace {
+
+int32_t g_lastSeenTick;
+int g_lastSlot = 99;
+
+void Arm(void *watched)
+{
+    g_updateWatch = UpdateWatch{watched, 0, -1.0f, 0.0f};
+    g_reasonList.count = -1;
+}
+
+// What the host's update showed, for the slot and the tracks.
+Decision Track(int slot, void *control, void *widget, uint32_t ability, bool enabled)
+{
+    uint32_t owners[3] = {ReadHostWord(control, kControlOwners), ReadHostWord(control, kControlOwners + 4),
+                          ReadHostWord(control, kControlOwners + 8)};
+    uint32_t ownerKind = ReadHostWord(control, kControlOwnerKind);
+    ButtonUpdate update{};
+    update.slot = slot;
+    update.widget = widget;
+    update.ability = ability;
+    update.key = TrackingKey(ability, ownerKind, OwnerOfKind(ownerKind, owners));
+    update.enabled = enabled;
+    update.reasons = ReadUpdateReasons(g_reasonList, g_updateWatch);
+    update.lastCallShare = g_updateWatch.lastCallShare;
+    update.msPerTick = MatchMsPerTick();
+    update.gameMs = MatchGameTimeMs();
+    update.tick = static_cast<uint32_t>(MatchTickCount());
+    update.nowMs = GetTickCount();
+    EnterRechargeLock();
+    update.freshMs = GetTickCount();
+    Decision decision = DecideButton(g_trackingTables, g_buttonSlots[slot], update);
+    LeaveRechargeLock();
+    return decision;
+}
+
+void PushSweep(void *widget, float sweep)
+{
+    float share = sweep < 0.001f ? 0.001f : sweep > 0.998f ? 0.998f : sweep;
+    CallSetProgress(g_setProgressTrampoline, widget, share);
+}
+
+void Draw(int slot, void *widget)
+{
+    if (slot < kAbilitySlots) {
+        if (g_lastSlot >= slot)
+            ++g_passCounter;
+        g_lastSlot = slot;
+    }
+    DrawButtonNumber(slot, widget);
+}
+
+} // namespace
+
+void ResetForNewMatch()
+{
+    int32_t tick = MatchTickCount();
+    if (!NewMatchBegun(tick, g_lastSeenTick)) {
+        g_lastSeenTick = tick;
+        return;
+    }
+    EnterRechargeLock();
+    int stillShown = ForgetRecharges(g_buttonSlots, g_trackingTables);
+    LeaveRechargeLock();
+    RechargeLogWrite("a new match: the recharges of the match before forgotten (%d numbers to check in a kept HUD "
+                     "movie)",
+                     stillShown);
+    g_lastSeenTick = tick;
+}
+
+extern "C" uint32_t AbilityButtonUpdate(void *control, uint32_t edx, uint32_t argument)
+{
+    ResetForNewMatch();
+    if (!control) {
+        Arm(nullptr);
+        return CallHostMember(g_abilityUpdatePrevious, control, edx, argument);
+    }
+    void *widget = ReadHostPointer(control, kControlWidget);
+    Arm(g_rechargeSettings.enabled ? widget : nullptr);
+    uint32_t result = CallHostMember(g_abilityUpdatePrevious, control, edx, argument);
+    g_updateWatch.watched = nullptr;
+    if (!g_rechargeSettings.enabled)
+        return result;
+
+    void *updated = ReadHostPointer(control, kControlWidget);
+    if (!updated)
+        return result;
+    uint32_t ability = ReadHostWord(control, kControlAbility);
+    bool enabled = ReadHostByte(updated, kWidgetEnabled) != 0;
+    bool visible = ReadHostByte(updated, kWidgetVisible) == 1;
+    char path[64];
+    int slot = ReadIdentificationPath(updated, path) ? IdentifyButtonSlot(path) : -1;
+    if (slot >= 0) {
+        if (updated != widget || ability == 0 || !visible) {
+            // Replaced during the host's update, or nothing on the button: drawn, not tracked.
+            if (ability == 0 || !visible)
+                RecordButtonShare(updated, 0.0f);
+        } else if (MatchIsRunning()) {
+            Decision decision = Track(slot, control, updated, ability, enabled);
+            if (decision.sweepPush)
+                PushSweep(updated, decision.sweep);
+        }
+        Draw(slot, updated);
+    }
+    if (g_numbersShown)
+        HideStaleNumbers(updated, false);
+    return result;
+}

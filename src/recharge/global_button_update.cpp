@@ -1,0 +1,70 @@
+#include "core/match_core.h"
+#include "patch/host_calls.h"
+#include "patch/host_profile.h"
+#include "recharge/button_share.h"
+#include "recharge/number_drawing.h"
+#include "recharge/recharge_hooks.h"
+#include "recharge/recharge_lock.h"
+#include "recharge/recharge_settings.h"
+#include "recharge/widget_fields.h"
+
+namespace {
+
+constexpr uint32_t kArgumentEntity = 0x10;
+constexpr uint32_t kEntityHandle = 0x3C;
+constexpr uint32_t kTicksLeft = 0x14;
+
+// The host's exact ticks left for the global ability of the update's argument; false when
+// any link of the chain is missing.
+bool QueryTicksLeft(const void *argument, int32_t *ticksLeft)
+{
+    if (!argument || !MatchIsRunning())
+        return false;
+    void *entity = ReadHostPointer(argument, kArgumentEntity);
+    void *handle = ReadHostPointer(entity, kEntityHandle);
+    uint32_t query = ReadHostWord(reinterpret_cast<const void *>(HostAddress(HOST_IMPORT_GLOBAL_TICKS)), 0);
+    if (!entity || !handle || !query)
+        return false;
+    const void *result = reinterpret_cast<const void *>(CallHostMember(query, handle, 0, 1));
+    if (!result)
+        return false;
+    *ticksLeft = static_cast<int32_t>(ReadHostWord(result, kTicksLeft));
+    return true;
+}
+
+} // namespace
+
+extern "C" uint32_t GlobalButtonUpdate(void *control, uint32_t edx, uint32_t argument)
+{
+    ResetForNewMatch();
+    uint32_t result = CallHostMember(g_globalUpdatePrevious, control, edx, argument);
+    if (!g_rechargeSettings.enabled || !control)
+        return result;
+    void *widget = ReadHostPointer(control, kControlWidget);
+    char path[64];
+    if (!widget || !ReadIdentificationPath(widget, path))
+        return result;
+    int slot = IdentifyButtonSlot(path);
+    if (slot < 0)
+        return result;
+
+    int32_t ticksLeft;
+    if (QueryTicksLeft(reinterpret_cast<const void *>(argument), &ticksLeft)) {
+        float msPerTick = MatchMsPerTick();
+        uint32_t gameMs = MatchGameTimeMs();
+        ButtonSlot &entry = g_buttonSlots[slot];
+        EnterRechargeLock();
+        if (ticksLeft > 0) {
+            entry.exact = 1;
+            entry.msLeft = static_cast<int32_t>(msPerTick * static_cast<float>(ticksLeft));
+            entry.msLeftAt = gameMs;
+        } else {
+            entry.exact = 0;
+        }
+        LeaveRechargeLock();
+    }
+    DrawButtonNumber(slot, widget);
+    if (g_numbersShown)
+        HideStaleNumbers(widget, true);
+    return result;
+}
