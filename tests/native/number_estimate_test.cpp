@@ -1,0 +1,138 @@
+#include "recharge/number_estimate.h"
+#include "recharge/number_places.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Text(int32_t seconds)
+{
+    char text[16];
+    FormatSeconds(text, sizeof text, seconds);
+    return text;
+}
+
+} // namespace
+
+TEST(NumberEstimate, SecondsRoundUpWithinOneHour)
+{
+    struct Case {
+        double ms;
+        int32_t seconds;
+    } cases[] = {{999, 1}, {1000, 1}, {1001, 2}, {1, 1}, {0, 0}, {-5, 0}, {59000, 59}, {3600000, 3600},
+                 {3600001, 0}, {7200, 8}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SecondsFromMs(c.ms), c.seconds) << c.ms;
+}
+
+TEST(NumberEstimate, ExactMillisecondsFollowTheGameTime)
+{
+    ButtonSlot slot{};
+    slot.exact = 1;
+    slot.msLeft = 9500;  // 95 ticks left
+    slot.msLeftAt = 50000;
+    EXPECT_EQ(RemainingMs(slot, MatchNow{true, 52300, 523, 100.0f}), 7200.0);
+    EXPECT_EQ(SecondsFromMs(RemainingMs(slot, MatchNow{true, 52300, 523, 100.0f})), 8);
+    EXPECT_EQ(RemainingMs(slot, MatchNow{true, 60000, 600, 100.0f}), 0.0) << "negative counts as 0";
+}
+
+TEST(NumberEstimate, FromTheShares)
+{
+    ButtonSlot slot{};
+    slot.startShare = 0.10f;
+    slot.lastShare = 0.20f;
+    slot.startTick = 100;
+    slot.lastTick = 140;  // 0.0025 per tick: 320 ticks left at tick 140
+    EXPECT_NEAR(RemainingMs(slot, MatchNow{true, 0, 150, 100.0f}), 31000.0, 1.0);
+    slot.lastTick = slot.startTick;
+    EXPECT_EQ(RemainingMs(slot, MatchNow{true, 0, 150, 100.0f}), 0.0) << "no tick between the shares";
+    slot.lastTick = 140;
+    slot.startShare = 0.20f;
+    EXPECT_EQ(RemainingMs(slot, MatchNow{true, 0, 150, 100.0f}), 0.0) << "a share that did not rise";
+}
+
+TEST(NumberEstimate, HeldNumberNeverRisesByOneOrTwo)
+{
+    struct Case {
+        std::vector<int32_t> counts, shown;
+    } cases[] = {
+        {{10, 9, 10}, {10, 9, 9}},
+        {{9, 12}, {9, 12}},
+        {{9, 11, 10, 8}, {9, 9, 9, 8}},
+        {{5, 0, 6}, {5, 0, 5}},
+    };
+    for (const Case &c : cases) {
+        int32_t held = 0;
+        for (size_t i = 0; i < c.counts.size(); ++i)
+            EXPECT_EQ(HoldSeconds(held, c.counts[i]), c.shown[i]) << "step " << i;
+    }
+}
+
+TEST(NumberEstimate, NothingToShowUnlessFreshAndFollowed)
+{
+    int widget = 0, other = 0;
+    ButtonSlot slot{};
+    slot.widget = &widget;
+    slot.exact = 1;
+    slot.msLeft = 5000;
+    slot.msLeftAt = 1000;
+    slot.refreshMs = 2000;
+    MatchNow running{true, 1000, 10, 100.0f};
+    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2100, true), 5);
+    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2101, true), 0) << "refreshed 101 ms ago";
+    EXPECT_EQ(SecondsToShow(slot, &other, running, 2050, true), 0) << "another widget";
+    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2050, false), 0) << "not visible";
+    EXPECT_EQ(SecondsToShow(slot, &widget, MatchNow{false, 1000, 10, 100.0f}, 2050, true), 0) << "no match";
+    slot.ready = 1;
+    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2050, true), 0) << "ready";
+}
+
+TEST(NumberText, SecondsThenMinutes)
+{
+    EXPECT_EQ(Text(59), "59");
+    EXPECT_EQ(Text(99), "99");
+    EXPECT_EQ(Text(100), "1:40");
+    EXPECT_EQ(Text(3600), "60:00");
+    EXPECT_EQ(Text(1), "1");
+}
+
+TEST(NumberPlacement, FromTheDigitSize)
+{
+    struct Case {
+        int32_t size;
+        double x, y, scale;
+    } cases[] = {{26, 51.825, 39.8, 1.625}, {12, 41.15, 35.6, 0.75}, {40, 62.5, 44.0, 2.5}};
+    for (const Case &c : cases) {
+        NumberPlacement p = PlacementForDigitSize(c.size);
+        EXPECT_DOUBLE_EQ(p.scale, c.scale) << c.size;
+        EXPECT_NEAR(p.x, c.x, 1e-9) << c.size;
+        EXPECT_NEAR(p.y, c.y, 1e-9) << c.size;
+    }
+}
+
+TEST(NumberPlaces, FindClaimAndStaleness)
+{
+    ButtonSlot slot{};
+    int a = 0, b = 0, c = 0, d = 0, e = 0;
+    EXPECT_EQ(FindPlace(slot, &a), -1);
+    EXPECT_EQ(ClaimPlace(slot, &a, 100, 1), 0);
+    slot.places[0].shown = 5;
+    EXPECT_EQ(ClaimPlace(slot, &b, 100, 1), 1);
+    slot.places[1].shown = 5;
+    EXPECT_EQ(ClaimPlace(slot, &c, 100, 1), 2);
+    slot.places[2].shown = 5;
+    EXPECT_EQ(ClaimPlace(slot, &d, 100, 1), 3);
+    slot.places[3].shown = 5;
+    EXPECT_EQ(ClaimPlace(slot, &e, 100, 1), 0) << "all four showing elsewhere: place 0";
+    EXPECT_EQ(FindPlace(slot, &e), 0);
+    EXPECT_TRUE(SlotShowsNumber(slot));
+
+    NumberPlace place{&a, 5, 1000, 10};
+    EXPECT_FALSE(NumberIsStale(place, true, 1120, 10)) << "120 ms";
+    EXPECT_TRUE(NumberIsStale(place, true, 1121, 10)) << "121 ms";
+    EXPECT_FALSE(NumberIsStale(place, false, 2000, 11)) << "one pass ago";
+    EXPECT_TRUE(NumberIsStale(place, false, 1051, 12)) << "two passes and 51 ms";
+    EXPECT_FALSE(NumberIsStale(place, false, 1050, 12)) << "two passes but 50 ms";
+}
