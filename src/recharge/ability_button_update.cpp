@@ -8,6 +8,7 @@
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_patches.h"
 #include "recharge/recharge_settings.h"
+#include "recharge/recharge_trace.h"
 #include "recharge/update_watch.h"
 #include "recharge/widget_fields.h"
 #include "startup/text_log.h"
@@ -30,7 +31,7 @@ void Arm(void *watched)
     g_reasonList.count = -1;
 }
 
-// What the host's update showed, for the slot and the tracks.
+// What the host's update showed, for the slot and the tracks; the trace gets it all.
 Decision Track(int slot, void *control, void *widget, uint32_t ability, bool enabled)
 {
     uint32_t owners[3] = {ReadHostWord(control, kControlOwners), ReadHostWord(control, kControlOwners + 4),
@@ -52,6 +53,7 @@ Decision Track(int slot, void *control, void *widget, uint32_t ability, bool ena
     update.freshMs = GetTickCount();
     Decision decision = DecideButton(g_trackingTables, g_buttonSlots[slot], update);
     LeaveRechargeLock();
+    TraceButton(slot, widget, update, ownerKind, OwnerOfKind(ownerKind, owners), decision);
     return decision;
 }
 
@@ -82,6 +84,7 @@ void ResetForNewMatch()
     }
     EnterRechargeLock();
     int stillShown = ForgetRecharges(g_buttonSlots, g_trackingTables);
+    ForgetTracePlaces();
     LeaveRechargeLock();
     RechargeLogWrite("a new match: the recharges of the match before forgotten (%d numbers to check in a kept HUD "
                      "movie)",
@@ -92,6 +95,7 @@ void ResetForNewMatch()
 extern "C" uint32_t AbilityButtonUpdate(void *control, uint32_t edx, uint32_t argument)
 {
     ResetForNewMatch();
+    TraceNumbersOnScreen();
     if (!control) {
         Arm(nullptr);
         return CallHostMember(g_abilityUpdatePrevious, control, edx, argument);

@@ -6,6 +6,7 @@
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_settings.h"
+#include "recharge/recharge_trace.h"
 #include "recharge/widget_fields.h"
 
 namespace {
@@ -16,11 +17,12 @@ constexpr uint32_t kTicksLeft = 0x14;
 
 // The host's exact ticks left for the global ability of the update's argument; false when
 // any link of the chain is missing.
-bool QueryTicksLeft(const void *argument, int32_t *ticksLeft)
+bool QueryTicksLeft(const void *argument, void **entityOut, int32_t *ticksLeft)
 {
     if (!argument || !MatchIsRunning())
         return false;
     void *entity = ReadHostPointer(argument, kArgumentEntity);
+    *entityOut = entity;
     void *handle = ReadHostPointer(entity, kEntityHandle);
     uint32_t query = ReadHostWord(reinterpret_cast<const void *>(HostAddress(HOST_IMPORT_GLOBAL_TICKS)), 0);
     if (!entity || !handle || !query)
@@ -49,7 +51,8 @@ extern "C" uint32_t GlobalButtonUpdate(void *control, uint32_t edx, uint32_t arg
         return result;
 
     int32_t ticksLeft;
-    if (QueryTicksLeft(reinterpret_cast<const void *>(argument), &ticksLeft)) {
+    void *entity = nullptr;
+    if (QueryTicksLeft(reinterpret_cast<const void *>(argument), &entity, &ticksLeft)) {
         float msPerTick = MatchMsPerTick();
         uint32_t gameMs = MatchGameTimeMs();
         ButtonSlot &entry = g_buttonSlots[slot];
@@ -62,6 +65,7 @@ extern "C" uint32_t GlobalButtonUpdate(void *control, uint32_t edx, uint32_t arg
             entry.exact = 0;
         }
         LeaveRechargeLock();
+        TraceGlobalTicks(slot, path, widget, entity, ticksLeft);
     }
     DrawButtonNumber(slot, widget);
     if (g_numbersShown)
