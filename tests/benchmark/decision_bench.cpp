@@ -1,0 +1,49 @@
+// One ability button decision with the track table empty and full, for callgrind: the
+// instruction counts of DecideButtonOnce are the figures (run by scripts/benchmark.sh).
+#include <cstdio>
+#include <cstdlib>
+
+#include "recharge/recharge_tracking.h"
+
+namespace {
+
+TrackingTables g_tables;
+ButtonSlot g_slot;
+int g_widget;
+
+ButtonUpdate UpdateFor(uint32_t owner, uint32_t tick, float share)
+{
+    ButtonUpdate update{};
+    update.slot = 3;
+    update.widget = &g_widget;
+    update.ability = 7;
+    update.key = TrackingKey(7, 0, owner);
+    update.reasons = UpdateReasons{true, false, false, share};
+    update.lastCallShare = share;
+    update.tick = tick;
+    update.nowMs = update.freshMs = 1000 + tick;
+    update.msPerTick = 100.0f;
+    update.gameMs = tick * 100;
+    return update;
+}
+
+} // namespace
+
+// Kept out of line so that callgrind can count it alone.
+extern "C" __attribute__((noinline)) Decision DecideButtonOnce(const ButtonUpdate &update)
+{
+    return DecideButton(g_tables, g_slot, update);
+}
+
+int main(int argc, char **argv)
+{
+    bool full = argc > 1 && std::atoi(argv[1]) != 0;
+    // The measured owner's track is the last one made, so a full table is scanned to its end.
+    uint32_t owners = full ? kTrackCount : 1;
+    for (uint32_t owner = 1; owner <= owners; ++owner)
+        DecideButton(g_tables, g_slot, UpdateFor(owner, 100, 0.2f));
+    // The decision measured: the owner's next share, which teaches the length and gives a number.
+    Decision decision = DecideButtonOnce(UpdateFor(owners, 120, 0.25f));
+    std::printf("decision with the track table %s: %s\n", full ? "full (96)" : "empty", decision.status);
+    return 0;
+}
