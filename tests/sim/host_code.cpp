@@ -51,9 +51,6 @@ const uint32_t kArgumentPushes = 12;       // three push [esp+12] before the cal
 const uint32_t kDifferentReasons = 0x10;   // where the other build's call goes, past HOST_REASONS
 uint32_t g_codes[kMaxHostReasons];
 uint32_t g_codeCount;
-struct HostReasonsCall {
-    uint32_t ecx, first, second, record;
-};
 uint32_t g_reasonsCalls;
 HostReasonsCall g_lastReasons;  // what the latest call was given
 bool g_reasonsLaid;
@@ -176,6 +173,26 @@ Registers RunReasonsCall(uint32_t first, uint32_t second, uint32_t *record, uint
           "the record to name %u codes at %08X, found %u at %08X", g_codeCount, reinterpret_cast<uint32_t>(g_codes),
           record[1], record[0]);
     return out;
+}
+
+uint32_t ReasonsFragmentEntry()
+{
+    return FragmentEntry();
+}
+
+HostReasonsCall LastHostReasonsCall()
+{
+    return g_lastReasons;
+}
+
+uint32_t HostReasonsCallCount()
+{
+    return g_reasonsCalls;
+}
+
+const uint32_t *HostReasonCodes()
+{
+    return g_codes;
 }
 
 } // namespace sim

@@ -10,6 +10,18 @@ namespace {
 // Arguments of the host's calls: any value the SimEngine stand-in can check.
 uint32_t g_argument = 0x1000;
 
+// Written by the simulation thread, read by the HUD thread.
+World *g_matchWorld;
+volatile long g_matchTicks;
+volatile long g_matchNumber;
+
+void StartMatch(World &world)
+{
+    g_matchWorld = &world;
+    InterlockedExchange(&g_matchTicks, 0);
+    InterlockedIncrement(&g_matchNumber);
+}
+
 void Call(HostRow slot, World &world)
 {
     std::string problem;
@@ -55,13 +67,28 @@ HMODULE StartHostWithAddon(const Context &ctx)
 
 void HostSimulatePre(World &world)
 {
+    StartMatch(world);
     Call(SITE_IMPORT_SIMULATE_PRE, world);
 }
 
 void HostTicks(World &world, int count)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        if (&world != g_matchWorld)
+            StartMatch(world);
         Call(SITE_IMPORT_SIMULATE, world);
+        InterlockedIncrement(&g_matchTicks);
+    }
+}
+
+int32_t HostMatchTicks()
+{
+    return g_matchTicks;
+}
+
+uint32_t HostMatchNumber()
+{
+    return static_cast<uint32_t>(g_matchNumber);
 }
 
 void HostSetGameOver(World &world)

@@ -29,6 +29,11 @@ void HostTicks(World &world, int count);
 void HostSetGameOver(World &world);
 void HostEndScript(World &world);
 void HostMatchEnd(World &world);
+// The host's own count of the current match's ticks: SimulatePre, or the first tick of a
+// World other than the last one, starts a match at 0; each tick adds one. The match number
+// goes up at each start.
+int32_t HostMatchTicks();
+uint32_t HostMatchNumber();
 
 // What the add-on publishes, read as a sibling add-on reads it.
 struct PublishedState {

@@ -191,5 +191,15 @@ void SetHostReasons(const std::vector<uint32_t> &codes);  // none until set
 // and number, and that EAX is HostReasonsResult, EBX, ESI, EDI and EBP unchanged, esp -12.
 Registers RunReasonsCall(uint32_t first, uint32_t second, uint32_t *record, uint32_t ecx,
                          std::string *problem = nullptr);
+// What HOST_REASONS was given at its latest call, how often it ran, and where it says its
+// codes lie.
+struct HostReasonsCall {
+    uint32_t ecx, first, second, record;
+};
+// Where the fragment starts: the three pushes before SITE_REASONS_CALL.
+uint32_t ReasonsFragmentEntry();
+HostReasonsCall LastHostReasonsCall();
+uint32_t HostReasonsCallCount();
+const uint32_t *HostReasonCodes();
 
 } // namespace sim

@@ -1,0 +1,70 @@
+// The HUD's sixteen ability buttons and the host's ability button update that runs them:
+// one form on a HUD movie, a widget and a control per button, the update at
+// HOST_ABILITY_BUTTON_UPDATE reached through SITE_ABILITY_BUTTON_UPDATE, and the HUD frame
+// that calls it for every button. What the update shows comes from the model (hud_model.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hud_model.h"
+#include "hud_movie.h"
+#include "sim.h"
+
+namespace sim {
+
+constexpr int kAbilityButtons = 16;
+
+// ButtonWidget, at least kButtonWidgetSize bytes, zero unless said otherwise.
+constexpr size_t kButtonWidgetSize = 0xE00;
+constexpr uint32_t kWidgetForm = 0x4;             // its HudForm
+constexpr uint32_t kWidgetSlashPath = 0x8;        // 48 bytes: "/ability_btn07"
+constexpr size_t kWidgetSlashPathBytes = 48;
+constexpr uint32_t kWidgetEnabled = 0x208;        // u8: 1 = usable now
+constexpr uint32_t kWidgetVisible = 0x209;        // u8: 1 = visible, anything else not
+constexpr uint32_t kWidgetPicture = 0xDC8;        // u8: left 0 by the simulator
+constexpr uint32_t kWidgetIdentification = 0xDD0; // "/ability_btn07"
+// ButtonControl, the object of the update.
+constexpr size_t kButtonControlSize = 0x300;
+constexpr uint32_t kControlWidget = 0x28;
+constexpr uint32_t kControlAbility = 0x74;        // 0 = no ability
+constexpr uint32_t kControlOwnerKind = 0x2A8;
+constexpr uint32_t kControlOwners = 0x2AC;        // the owner for kind 0, 1, 2 at +0, +4, +8
+// HudForm.
+struct HudForm {
+    uint32_t word0;
+    HudMovie *movie;
+};
+
+// Lays the host's code for the buttons (SetProgress and the reasons call with the bytes of
+// DOW2.exe 3.19, the ability button update, the slot holding it) and makes the HUD's form
+// on `movie` with its sixteen buttons, all empty. Once per process, before the add-on loads.
+void LayHud(HudMovie *movie);
+HudMovie *TheHudMovie();
+uint8_t *ButtonWidget(int button);
+uint8_t *ButtonControl(int button);
+float DrawnSweep(int button);  // what SetProgress last drew on the button's widget
+
+// One frame of the HUD, on the calling thread: takes the selection asked for (SelectSquad),
+// then updates buttons 0..15 in order (UpdateButton), then expects no fault in the movie.
+void HudFrame(std::string *problem = nullptr);
+// One button's update as the HUD makes it: call [SITE_ABILITY_BUTTON_UPDATE] with ECX = the
+// control, EDX = the EDX sentinel, one stack argument, every other register a sentinel.
+// Checks that EBX, ESI, EDI and EBP come back, the argument was removed, the host's update
+// ran once with that ECX, EDX and argument, and nothing it called disturbed it: the reasons
+// call left EAX = HostReasonsResult and SetProgress every register, both EBX, ESI, EDI, EBP
+// and ESP; HOST_REASONS saw the control and the update's record and filled it.
+// One update at a time.
+Registers UpdateButton(int button, std::string *problem = nullptr);
+// The selection the HUD took at its last frame (-1: none; -2: no frame yet).
+int ShownSquad();
+// Host updates run so far, on any path, and the thread of the latest.
+uint32_t HostUpdateCount();
+DWORD LastUpdateThread();
+
+// The ground truth for what a button shows now, from the ability and owner its control holds.
+AbilityTruth ButtonTruth(int button);
+// The seconds left of the button's recharge, rounded up; 0 when there is none.
+int TrueSecondsLeft(int button);
+
+} // namespace sim

@@ -1,0 +1,159 @@
+// The simulated match's abilities, squads and recharges, read against the host's tick.
+#include "hud_model.h"
+
+#include <algorithm>
+#include <map>
+
+#include "match_host.h"
+
+namespace sim {
+
+namespace {
+
+struct Use {
+    bool used = false;
+    uint32_t match = 0;  // uses of an earlier match are over
+    int32_t tick = 0;
+    bool locked = false;
+};
+
+struct Squad {
+    SquadView view;
+    std::map<uint32_t, Use> uses;  // by ability
+};
+
+struct Model {
+    Model() { InitializeCriticalSection(&lock); }
+    CRITICAL_SECTION lock;
+    std::map<uint32_t, int> lengths;  // recharge ticks by ability
+    std::vector<Squad> squads;
+    volatile long requested = -1;
+};
+
+Model &TheModel()
+{
+    static Model model;
+    return model;
+}
+
+class Locked {
+public:
+    Locked() { EnterCriticalSection(&TheModel().lock); }
+    ~Locked() { LeaveCriticalSection(&TheModel().lock); }
+};
+
+Squad &SquadAt(int squad)
+{
+    Model &model = TheModel();
+    Expect(squad >= 0 && static_cast<size_t>(squad) < model.squads.size(), "squad %d of %zu", squad,
+           model.squads.size());
+    return model.squads[squad];
+}
+
+Use &UseOf(Squad &squad, uint32_t ability)
+{
+    const std::vector<uint32_t> &abilities = squad.view.abilities;
+    Expect(std::find(abilities.begin(), abilities.end(), ability) != abilities.end(),
+           "ability %u among the squad's (owner kind %u, owner %u)", ability, squad.view.ownerKind, squad.view.owner);
+    return squad.uses[ability];
+}
+
+AbilityTruth Truth(Squad &squad, uint32_t ability)
+{
+    AbilityTruth truth;
+    truth.known = true;
+    const Use &use = squad.uses[ability];
+    int32_t tick = HostMatchTicks();
+    int32_t end = use.tick + TheModel().lengths[ability];
+    truth.recharging = use.used && use.match == HostMatchNumber() && tick < end;
+    truth.locked = use.locked;
+    truth.usable = !truth.recharging && !truth.locked;
+    if (truth.recharging) {
+        truth.share = static_cast<float>(tick - use.tick) / static_cast<float>(TheModel().lengths[ability]);
+        truth.msLeft = static_cast<uint32_t>(end - tick) * kTickMs;
+        truth.reasons.push_back(kReasonRecharging);
+    }
+    if (truth.locked)
+        truth.reasons.push_back(kReasonLocked);
+    return truth;
+}
+
+} // namespace
+
+void DefineAbility(uint32_t ability, int rechargeTicks)
+{
+    Expect(ability != 0 && rechargeTicks >= 1, "an ability id other than 0 and a recharge of a tick or more, given %u "
+           "and %d", ability, rechargeTicks);
+    Locked lock;
+    TheModel().lengths[ability] = rechargeTicks;
+}
+
+int AddSquad(uint32_t ownerKind, uint32_t owner, const std::vector<uint32_t> &abilities)
+{
+    Expect(ownerKind <= 2, "owner kind 0, 1 or 2, given %u", ownerKind);
+    Expect(abilities.size() <= static_cast<size_t>(kMaxSquadAbilities), "at most %d abilities, given %zu",
+           kMaxSquadAbilities, abilities.size());
+    Locked lock;
+    Model &model = TheModel();
+    for (uint32_t ability : abilities)
+        Expect(model.lengths.count(ability) == 1, "ability %u defined before a squad has it", ability);
+    for (const Squad &squad : model.squads)
+        Expect(squad.view.ownerKind != ownerKind || squad.view.owner != owner, "one squad of owner kind %u, owner %u",
+               ownerKind, owner);
+    Squad squad;
+    squad.view = SquadView{ownerKind, owner, abilities};
+    model.squads.push_back(squad);
+    return static_cast<int>(model.squads.size()) - 1;
+}
+
+void UseAbility(int squad, uint32_t ability)
+{
+    Locked lock;
+    Squad &at = SquadAt(squad);
+    Use &use = UseOf(at, ability);
+    Expect(Truth(at, ability).usable, "ability %u of squad %d usable at tick %d", ability, squad, HostMatchTicks());
+    use.used = true;
+    use.match = HostMatchNumber();
+    use.tick = HostMatchTicks();
+}
+
+void LockAbility(int squad, uint32_t ability, bool locked)
+{
+    Locked lock;
+    Squad &at = SquadAt(squad);
+    UseOf(at, ability).locked = locked;
+}
+
+AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability)
+{
+    Locked lock;
+    for (Squad &squad : TheModel().squads) {
+        const std::vector<uint32_t> &abilities = squad.view.abilities;
+        if (squad.view.ownerKind == ownerKind && squad.view.owner == owner &&
+            std::find(abilities.begin(), abilities.end(), ability) != abilities.end())
+            return Truth(squad, ability);
+    }
+    return AbilityTruth{};
+}
+
+void SelectSquad(int squad)
+{
+    if (squad != -1) {
+        Locked lock;
+        SquadAt(squad);
+    }
+    InterlockedExchange(&TheModel().requested, squad);
+}
+
+int RequestedSquad()
+{
+    return TheModel().requested;
+}
+
+SquadView SquadOf(int squad)
+{
+    Locked lock;
+    return SquadAt(squad).view;
+}
+
+} // namespace sim

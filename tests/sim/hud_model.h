@@ -1,0 +1,51 @@
+// The simulated match behind the HUD: abilities with their recharge lengths, squads with
+// their abilities, when each squad last used each ability, and which squad the player asked
+// to select. The ground truth of every recharge comes from here. The simulation's thread
+// changes it while the HUD thread reads it: each operation takes the model's lock.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+constexpr uint32_t kTickMs = 100;      // game time of one tick
+constexpr int kMaxSquadAbilities = 16;  // one per ability button
+constexpr uint32_t kReasonRecharging = 0xD;
+constexpr uint32_t kReasonLocked = 3;
+
+// An ability id (nonzero) and its recharge in ticks (at least 1).
+void DefineAbility(uint32_t ability, int rechargeTicks);
+// A squad of owner kind 0, 1 or 2 and an owner id, with defined abilities for buttons 0...
+// in order. Returns the squad's number.
+int AddSquad(uint32_t ownerKind, uint32_t owner, const std::vector<uint32_t> &abilities);
+
+// The squad uses an ability of its own at the current tick (HostMatchTicks); it must be
+// usable. Its recharge runs while tick < used + length.
+void UseAbility(int squad, uint32_t ability);
+void LockAbility(int squad, uint32_t ability, bool locked);
+
+// What the host knows of an owner's ability at the current tick.
+struct AbilityTruth {
+    bool known = false;       // that owner has that ability
+    bool recharging = false;
+    bool locked = false;
+    bool usable = false;      // neither recharging nor locked
+    float share = 0;          // elapsed part of the recharge: (tick - used) / length; 0 when not recharging
+    uint32_t msLeft = 0;      // (used + length - tick) * kTickMs; 0 when not recharging
+    std::vector<uint32_t> reasons;  // kReasonRecharging, then kReasonLocked, as they apply
+};
+AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability);
+
+// The squad the player selects (-1: none). The HUD takes it at its next frame, as the game
+// changes the selection on its HUD thread.
+void SelectSquad(int squad);
+int RequestedSquad();
+
+struct SquadView {
+    uint32_t ownerKind = 0, owner = 0;
+    std::vector<uint32_t> abilities;
+};
+SquadView SquadOf(int squad);
+
+} // namespace sim
