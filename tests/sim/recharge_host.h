@@ -1,0 +1,29 @@
+// A host with the HUD for recharge scenarios: the game's movie and buttons laid, the
+// simulation bound, the add-on loaded with its settings; what the buttons show, read back.
+#pragma once
+
+#include <string>
+
+#include "hud_thread.h"
+
+namespace sim {
+
+// Lays the HUD on `movie` (the standard one when null) and the simulation, writes
+// Quellin.ini with `settings` (its lines under [Quellin]; none when empty), loads the
+// add-on and waits for its simulation hooks.
+HMODULE StartRechargeHost(const Context &ctx, const std::string &settings = "", HudMovie *movie = nullptr);
+
+// The seconds the add-on shows on an ability button (its "ov_cd" copy visible with a text),
+// 0 when none; -1 when it shows a text that is no number.
+int ShownSeconds(int button);
+std::string NumberClip(int button);  // "ability_btnNN.ov_cd"
+// The movie's calls of one command on one path since the calls were last cleared.
+size_t CountCalls(const std::string &command, const std::string &path);
+// Every call whose path or first argument names the button.
+size_t CallsOnButton(int button);
+
+// The recharge log's lines.
+std::vector<std::string> RechargeLines(const Context &ctx);
+bool HasRechargeLine(const Context &ctx, const std::string &prefix);
+
+} // namespace sim

@@ -1,0 +1,315 @@
+// The recharge numbers on the ability buttons, against the simulator's ground truth.
+#include <cstdlib>
+#include <cstring>
+
+#include "recharge_host.h"
+#include "siblings.h"
+
+using namespace sim;
+
+namespace {
+
+constexpr uint32_t kBolt = 101;     // 40 s
+constexpr uint32_t kShield = 102;   // 15 s
+constexpr uint32_t kGrenade = 103;  // 25 s
+constexpr uint32_t kSquadKind = 1;
+
+void DefineAbilities()
+{
+    DefineAbility(kBolt, 400);
+    DefineAbility(kShield, 150);
+    DefineAbility(kGrenade, 250);
+}
+
+// Every tick from the `from`th on: the shown number within a second of the truth while the
+// recharge runs, nothing once it is over.
+void ExpectTruth(HudThread &hud, World &world, int button, int ticks, int from = 0)
+{
+    for (int i = 0; i < ticks; ++i) {
+        hud.PlayTicks(world, 1);
+        int truth = TrueSecondsLeft(button);
+        int shown = ShownSeconds(button);
+        if (truth > 0 && i >= from)
+            Expect(shown > 0 && std::abs(shown - truth) <= 1,
+                   "button %d to show %d (within a second) at tick %d, found %d", button, truth, HostMatchTicks(),
+                   shown);
+        if (truth == 0)
+            Expect(shown == 0, "button %d to show nothing without a recharge (tick %d), found %d", button,
+                   HostMatchTicks(), shown);
+    }
+}
+
+const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button movie; every recharge per squad and "
+                         "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable "
+                         "button";
+
+} // namespace
+
+// A used ability counts down within a second of the truth from the moment its length is
+// learned and hides once at its end; a usable button gets no command; an unchanged number
+// sends no command at all.
+SCENARIO(recharge_countdown)
+{
+    StartRechargeHost(ctx);
+    ExpectLog(InWork(ctx, L"Quellin.log"),
+              {kBannerOn, "hooked button SetProgress at 00688620",
+               "global ability button update not at 01118B4C: guessed seconds",
+               "hooked ability button update (vtable 0111AFBC)",
+               "hooked the reasons call at 00B9B075: a number only for the game's own recharge (reason 0xD / 0xE)"});
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kShield, kBolt});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 10);
+    ClearMovieCalls(TheHudMovie());
+    UseAbility(squad, kShield);
+    // The length is learned from the second share on.
+    ExpectTruth(hud, world, 0, 3, 3);
+    ExpectTruth(hud, world, 0, 150);
+    Expect(CountCalls("Receive_SetVisible", NumberClip(0)) == 2, "one show and one hide, found %zu",
+           CountCalls("Receive_SetVisible", NumberClip(0)));
+    Expect(CallsOnButton(1) == 0, "no command for the usable button");
+    hud.PlayTicks(world, 20);
+    Expect(CountCalls("Receive_SetVisible", NumberClip(0)) == 2, "nothing more once hidden");
+
+    // Many frames within one second of game time: no command at all while the number stays.
+    UseAbility(squad, kBolt);
+    hud.PlayTicks(world, 5);
+    Expect(ShownSeconds(1) > 0, "the second ability's number");
+    ClearMovieCalls(TheHudMovie());
+    hud.Frames(20);
+    Expect(MovieCalls(TheHudMovie()).empty(), "no command in 20 frames of the same tick, found %zu",
+           MovieCalls(TheHudMovie()).size());
+    Expect(HasRechargeLine(ctx, "/ability_btn00: number in the button's own count clip (copied as ov_cd)"),
+           "the copy's line");
+}
+
+// A squad selected again shows its recharge where it stands; another squad with the same
+// ability gets a number from its first share.
+SCENARIO(recharge_selection)
+{
+    StartRechargeHost(ctx);
+    DefineAbilities();
+    int first = AddSquad(kSquadKind, 0x501, {kBolt});
+    int second = AddSquad(kSquadKind, 0x502, {kGrenade, kBolt});
+    SelectSquad(first);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
+    UseAbility(first, kBolt);
+    ExpectTruth(hud, world, 0, 50, 2);
+
+    SelectSquad(second);
+    hud.PlayTicks(world, 1);
+    Expect(ShownSeconds(0) == 0 && ShownSeconds(1) == 0, "nothing on the second squad's usable buttons");
+    hud.PlayTicks(world, 40);
+    SelectSquad(first);
+    hud.PlayTicks(world, 1);
+    Expect(std::abs(ShownSeconds(0) - TrueSecondsLeft(0)) <= 1 && ShownSeconds(0) > 0,
+           "the first squad's recharge where it stands at once: %d, found %d", TrueSecondsLeft(0), ShownSeconds(0));
+
+    SelectSquad(second);
+    hud.PlayTicks(world, 1);
+    UseAbility(second, kBolt);
+    hud.PlayTicks(world, 1);
+    Expect(std::abs(ShownSeconds(1) - TrueSecondsLeft(1)) <= 1 && ShownSeconds(1) > 0,
+           "a number from the second squad's first share: %d, found %d", TrueSecondsLeft(1), ShownSeconds(1));
+    ExpectTruth(hud, world, 1, 30);
+}
+
+// A locked ability shows none even while it recharges.
+SCENARIO(recharge_locked)
+{
+    StartRechargeHost(ctx);
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kBolt, kShield});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
+    UseAbility(squad, kBolt);
+    ExpectTruth(hud, world, 0, 20, 2);
+    LockAbility(squad, kBolt, true);
+    hud.PlayTicks(world, 1);
+    Expect(ShownSeconds(0) == 0, "no number while locked, found %d", ShownSeconds(0));
+    hud.PlayTicks(world, 20);
+    Expect(ShownSeconds(0) == 0, "still none while locked");
+    LockAbility(squad, kBolt, false);
+    hud.PlayTicks(world, 2);
+    Expect(std::abs(ShownSeconds(0) - TrueSecondsLeft(0)) <= 1, "the number back once unlocked");
+    LockAbility(squad, kShield, true);
+    hud.PlayTicks(world, 5);
+    Expect(CallsOnButton(1) == 0, "a locked ability never gets a command");
+}
+
+// A new match forgets everything and says how many numbers a kept movie still shows.
+SCENARIO(recharge_new_match)
+{
+    StartRechargeHost(ctx);
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kBolt});
+    SelectSquad(squad);
+    static World world, next;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 20);
+    UseAbility(squad, kBolt);
+    hud.PlayTicks(world, 30);
+    Expect(ShownSeconds(0) > 0, "a number in the first match");
+    HostSimulatePre(next);
+    hud.PlayTicks(next, 1);
+    Expect(HasRechargeLine(ctx, "a new match: the recharges of the match before forgotten (1 numbers to check in a "
+                                "kept HUD movie)"),
+           "the new match line with one number to check");
+    Expect(ShownSeconds(0) == 0, "the old number hidden in the new match");
+    hud.PlayTicks(next, 5);
+    Expect(CountCalls("Receive_SetVisible", NumberClip(0)) >= 2, "the old number hidden with a command");
+}
+
+// Settings: Enabled=0 touches nothing; a digit size and a colour.
+SCENARIO(recharge_settings)
+{
+    bool off = ctx.variant == "off";
+    StartRechargeHost(ctx, off ? "Enabled=0\r\n" : "DigitSize=5\r\nColor=ff0000\r\n");
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kShield});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
+    UseAbility(squad, kShield);
+    hud.PlayTicks(world, 20);
+    if (off) {
+        ExpectLog(InWork(ctx, L"Quellin.log"),
+                  {"Quellin 9 (off, [Quellin] Enabled=0): the numbers in the game's own button movie; every recharge "
+                   "per squad and ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a "
+                   "usable button"});
+        const HostProfileRow &progress = HostProfileEntry(SITE_SET_PROGRESS);
+        Expect(std::memcmp(reinterpret_cast<const void *>(progress.address), progress.bytes, progress.length) == 0,
+               "SetProgress untouched");
+        Expect(ReadWord(Address(SITE_ABILITY_BUTTON_UPDATE)) == Address(HOST_ABILITY_BUTTON_UPDATE),
+               "the ability slot untouched");
+        Expect(MovieCalls(TheHudMovie()).empty(), "no movie command");
+        return;
+    }
+    Clip clip = ClipState(TheHudMovie(), NumberClip(0));
+    Expect(clip.exists && clip.scaleX == 0.75 && clip.scaleY == 0.75, "scale 0.75 for DigitSize 5 (clamped to 12)");
+    Expect(std::abs(clip.x - 41.15) < 1e-9 && std::abs(clip.y - 35.6) < 1e-9, "position (41.15, 35.6), found (%g, %g)",
+           clip.x, clip.y);
+    Clip text = ClipState(TheHudMovie(), NumberClip(0) + ".count_text");
+    Expect(text.textColorSet && text.textColor == 0xFF0000, "the colour ff0000");
+    Expect(CountCalls("Receive_SetTextColor", NumberClip(0) + ".count_text") == 1, "one colour command per copy");
+    for (const MovieCall &call : MovieCalls(TheHudMovie()))
+        if (call.name == "Receive_SetTextColor")
+            Expect(call.args.size() == 2 && call.args[1].number == 16711680.0, "the colour as the Number 16711680");
+    Expect(ClipState(TheHudMovie(), NumberClip(0) + ".count_text").properties.count("autoSize") == 1,
+           "autoSize set on the copy's text");
+}
+
+// Hosts that differ: SetProgress bytes (the feature turns off, nothing is patched) and the
+// ability slot (its line; the reasons call is left alone).
+SCENARIO(recharge_host_differs)
+{
+    bool progress = ctx.variant == "set_progress";
+    LayHud(MakeHudMovie());
+    SiblingHook *sibling = MakeSiblingHook();
+    if (progress) {
+        LaySetProgress(HostBytes::Different);
+    } else {
+        sibling->previous = Address(HOST_ABILITY_BUTTON_UPDATE);
+        LayWord(Address(SITE_ABILITY_BUTTON_UPDATE), sibling->entry);
+    }
+    std::vector<uint8_t> reasons(reinterpret_cast<const uint8_t *>(Address(SITE_REASONS_CALL)),
+                                 reinterpret_cast<const uint8_t *>(Address(SITE_REASONS_CALL)) + 5);
+    uint32_t slot = ReadWord(Address(SITE_ABILITY_BUTTON_UPDATE));
+    StartHostWithAddon(ctx);
+    if (progress)
+        ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn, "DOW2.exe differs at 00688620: no cooldown numbers"});
+    else
+        ExpectLog(InWork(ctx, L"Quellin.log"),
+                  {kBannerOn, "hooked button SetProgress at 00688620",
+                   "global ability button update not at 01118B4C: guessed seconds",
+                   "ability button update not at 0111AFBC: numbers only with the game's own sweep"});
+    Expect(ReadWord(Address(SITE_ABILITY_BUTTON_UPDATE)) == slot, "the ability slot untouched");
+    Expect(std::memcmp(reinterpret_cast<const void *>(Address(SITE_REASONS_CALL)), reasons.data(), 5) == 0,
+           "the reasons call untouched");
+
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kShield});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 3);
+    UseAbility(squad, kShield);
+    hud.PlayTicks(world, 10);
+    Expect(MovieCalls(TheHudMovie()).empty(), "no number drawn without the ability button hook");
+    if (!progress)
+        Expect(SiblingCalls(sibling) > 0, "the HUD updating its buttons through the sibling's hook");
+}
+
+// A button whose movie has no count clip logs its line and gets no number.
+SCENARIO(recharge_no_count_clip)
+{
+    StartRechargeHost(ctx, "", MakeHudMovie({"ability_btn00.count"}));
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kShield, kBolt});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 3);
+    UseAbility(squad, kShield);
+    UseAbility(squad, kBolt);
+    hud.PlayTicks(world, 5);
+    Expect(HasRechargeLine(ctx, "/ability_btn00: no count clip to copy - no number on this button"),
+           "the no count clip line");
+    Expect(!ClipState(TheHudMovie(), NumberClip(0)).exists, "no copy on the button");
+    Expect(CountCalls("Receive_SetText", NumberClip(0) + ".count_text") == 0, "no text for it");
+    Expect(ShownSeconds(1) > 0, "the other button still gets its number");
+}
+
+// Host objects that fail their tests get no command and cause no crash: a movie whose
+// virtual table lies outside the read-only data, an identification path that cannot be
+// read, a slash path without a NUL.
+SCENARIO(recharge_bad_objects)
+{
+    StartRechargeHost(ctx);
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kShield, kBolt, kGrenade});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 2);
+
+    // Button 0: its form leads to a movie whose table lies one byte below the range.
+    static uint32_t badMovie[1] = {0xF87000 - 1};
+    static uint32_t badForm[2] = {0, reinterpret_cast<uint32_t>(badMovie)};
+    uint32_t formAddress = reinterpret_cast<uint32_t>(badForm);
+    std::memcpy(ButtonWidget(0) + kWidgetForm, &formAddress, 4);
+    // Button 1: a slash path of 48 bytes without a NUL.
+    std::memset(ButtonWidget(1) + kWidgetSlashPath, 'a', kWidgetSlashPathBytes);
+    ButtonWidget(1)[kWidgetSlashPath] = '/';
+    // Button 2: a widget whose identification path lies in memory that cannot be read.
+    auto *pages = static_cast<uint8_t *>(VirtualAlloc(nullptr, 0x2000, MEM_RESERVE, PAGE_NOACCESS));
+    VirtualAlloc(pages, 0x1000, MEM_COMMIT, PAGE_READWRITE);
+    uint8_t *cut = pages + 0x1000 - kWidgetIdentification + 0x100;
+    std::memcpy(cut, ButtonWidget(2), 0x1000 - (cut - pages));
+    uint32_t cutAddress = reinterpret_cast<uint32_t>(cut);
+    std::memcpy(ButtonControl(2) + kControlWidget, &cutAddress, 4);
+
+    ClearMovieCalls(TheHudMovie());
+    UseAbility(squad, kShield);
+    UseAbility(squad, kBolt);
+    UseAbility(squad, kGrenade);
+    hud.PlayTicks(world, 20);
+    Expect(CallsOnButton(0) == 0 && CallsOnButton(1) == 0 && CallsOnButton(2) == 0,
+           "no command for the three buttons, found %zu, %zu, %zu", CallsOnButton(0), CallsOnButton(1),
+           CallsOnButton(2));
+}
