@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: builds Quellin.dll and runs it in the simulated game, showing what it
-# publishes, what the HUD shows and what it logs.
+# publishes, what the HUD shows and what it logs. With --trace the add-on runs with
+# [Quellin] Trace=1 and its Quellin.log explains every button's decision.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -8,5 +9,7 @@ bash scripts/setup.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
 build=$root/build/windows
-exec tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "${1:-demo}" "$build/main-job" \
+scenario=demo
+[ "${1:-}" = --trace ] && scenario=demo:trace
+exec tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "$scenario" "$build/main-job" \
   "$build/src/Quellin.dll" "$build/src/Quellin.map"

@@ -1,8 +1,10 @@
 // The main job: the add-on in the simulated game through a whole match, shown as a
-// maintainer would watch it: what the match core publishes and what it logs, as it happens.
+// maintainer would watch it: what the match core publishes and logs, and what each button
+// shows next to the true remaining time. The case "trace" runs it with [Quellin] Trace=1.
 #include <cstdio>
+#include <cstdlib>
 
-#include "match_host.h"
+#include "recharge_host.h"
 
 using namespace sim;
 
@@ -10,63 +12,100 @@ namespace {
 
 size_t g_shownLines;
 
-void ShowNewLines(const Context &ctx, const char *log)
+void ShowNewLines(const Context &ctx)
 {
-    std::vector<std::string> lines = LogMessages(InWork(ctx, Widen(log)));
+    std::vector<std::string> lines = LogMessages(InWork(ctx, L"MatchState.log"));
     for (; g_shownLines < lines.size(); ++g_shownLines)
-        Note("    %s | %s", log, lines[g_shownLines].c_str());
+        Note("    MatchState.log | %s", lines[g_shownLines].c_str());
 }
 
 void ShowState(const Context &ctx, const char *stage)
 {
     const MatchCoreRecord *record = PublishedRecord();
     unsigned ms = record->gameTimeMs();
-    Note("%-34s loading %d  running %d  online %d  ticks %5d  game time %u:%02u", stage, record->isLoading(),
+    Note("%-30s loading %d  running %d  online %d  ticks %4d  game time %u:%02u", stage, record->isLoading(),
          record->isRunning(), record->isOnline(), record->tickCount(), ms / 60000, ms / 1000 % 60);
-    ShowNewLines(ctx, "MatchState.log");
+    ShowNewLines(ctx);
 }
 
-void ShowFile(const Context &ctx, const char *name)
+// One line per second of game time: every button that shows a number or has a recharge.
+void ShowButtons(const char *squad)
 {
-    Note("---- %s ----", name);
-    Note("%s", ReadFileBytes(InWork(ctx, Widen(name))).c_str());
+    char line[512];
+    int at = snprintf(line, sizeof line, "  %2d:%02d %-8s", HostMatchTicks() / 600, HostMatchTicks() / 10 % 60, squad);
+    bool any = false;
+    for (int button = 0; button < kAbilityButtons; ++button) {
+        int shown = ShownSeconds(button);
+        AbilityTruth truth = ButtonTruth(button);
+        if (shown == 0 && !truth.recharging)
+            continue;
+        any = true;
+        char shownText[16];
+        snprintf(shownText, sizeof shownText, shown ? "%d" : "-", shown);
+        at += snprintf(line + at, sizeof line - at, "  btn%02d shows %-3s (true %5.1f s)", button, shownText,
+                       truth.msLeft / 1000.0);
+    }
+    Note("%s", any ? line : (std::string(line) + "  no recharge").c_str());
+}
+
+void Play(HudThread &hud, World &world, int seconds, const char *squad)
+{
+    for (int second = 0; second < seconds; ++second) {
+        hud.PlayTicks(world, 10);
+        ShowButtons(squad);
+    }
 }
 
 } // namespace
 
 SCENARIO(demo)
 {
-    Note("DOW2.exe stand-in at 0x400000; SimEngine.dll bound; online session (flags 0x8)");
+    bool trace = ctx.variant == "trace";
+    Note("DOW2.exe stand-in at 0x400000; SimEngine.dll bound; online session (flags 0x8)%s",
+         trace ? "; Quellin.ini: Trace=1" : "");
     Note("loading %s as the launcher does", Narrow(ctx.addonBuild).c_str());
-    HMODULE addon = StartHostWithAddon(ctx);
-    (void)addon;
+    StartRechargeHost(ctx, trace ? "Trace=1\r\n" : "");
     Note("%s = %s: match core record version %d", CoreVariableName().c_str(), CoreVariableValue().c_str(),
          PublishedRecord()->version);
     ShowState(ctx, "before any match");
 
+    constexpr uint32_t kBolt = 101, kShield = 102, kGrenade = 103;
+    DefineAbility(kBolt, 400);
+    DefineAbility(kShield, 150);
+    DefineAbility(kGrenade, 250);
+    int tacticals = AddSquad(1, 0x501, {kShield, kBolt, kGrenade});
+    int scouts = AddSquad(1, 0x502, {kBolt});
+
     static World world;
+    HudThread hud;
     HostSimulatePre(world);
-    ShowState(ctx, "SimulatePre: the match is loading");
-    HostTicks(world, 1);
+    ShowState(ctx, "SimulatePre: loading");
+    SelectSquad(tacticals);
+    hud.PlayTicks(world, 1);
     ShowState(ctx, "first tick");
-    for (int minute = 1; minute <= 3; ++minute) {
-        HostTicks(world, minute == 1 ? 599 : 600);
-        char stage[40];
-        snprintf(stage, sizeof stage, "after %d minute%s of game time", minute, minute == 1 ? "" : "s");
-        ShowState(ctx, stage);
-    }
-    Sleep(3200);
-    HostTicks(world, 1);
-    ShowState(ctx, "a tick after a 3.2 s pause");
-    HostTicks(world, 233);
+
+    Note("-- the tactical squad uses its shield, then its bolt");
+    UseAbility(tacticals, kShield);
+    Play(hud, world, 3, "tactical");
+    UseAbility(tacticals, kBolt);
+    Play(hud, world, 12, "tactical");
+    Note("-- the scouts are selected and use their bolt: a number from the first share");
+    SelectSquad(scouts);
+    hud.PlayTicks(world, 1);
+    UseAbility(scouts, kBolt);
+    Play(hud, world, 8, "scouts");
+    Note("-- the tactical squad again: its recharges where they stand");
+    SelectSquad(tacticals);
+    Play(hud, world, 20, "tactical");
+
     HostSetGameOver(world);
     ShowState(ctx, "SetGameOver");
-    HostTicks(world, 50);
-    ShowState(ctx, "50 ticks after game over");
+    hud.PlayTicks(world, 10);
     HostEndScript(world);
     RunLoadingScreenBuilder();
     HostMatchEnd(world);
     ShowState(ctx, "loading screen, match end");
 
-    ShowFile(ctx, "Quellin.log");
+    Note("---- Quellin.log ----");
+    Note("%s", ReadFileBytes(InWork(ctx, L"Quellin.log")).c_str());
 }
