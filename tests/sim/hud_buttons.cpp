@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hud_global_buttons.h"
+
 extern "C" {
 void SimAbilityButtonUpdate();
 void SimHudCall(const uint32_t *slot, uint32_t registers[8], uint32_t argument);
@@ -139,6 +141,11 @@ HudMovie *TheHudMovie()
     return g_hud.movie;
 }
 
+HudForm *TheHudForm()
+{
+    return g_hud.form;
+}
+
 uint8_t *ButtonWidget(int button)
 {
     CheckButton(button);
@@ -189,6 +196,8 @@ void HudFrame(std::string *problem)
     TakeSelection();
     for (int button = 0; button < kAbilityButtons; ++button)
         UpdateButton(button, problem);
+    if (GlobalButtonsLaid())
+        GlobalFrame(problem);
     std::string fault = MovieFault(g_hud.movie);
     Check(problem, fault.empty(), "the HUD movie called by its rules: %s", fault.c_str());
 }

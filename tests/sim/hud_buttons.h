@@ -41,12 +41,14 @@ struct HudForm {
 // on `movie` with its sixteen buttons, all empty. Once per process, before the add-on loads.
 void LayHud(HudMovie *movie);
 HudMovie *TheHudMovie();
+HudForm *TheHudForm();
 uint8_t *ButtonWidget(int button);
 uint8_t *ButtonControl(int button);
 float DrawnSweep(int button);  // what SetProgress last drew on the button's widget
 
 // One frame of the HUD, on the calling thread: takes the selection asked for (SelectSquad),
-// then updates buttons 0..15 in order (UpdateButton), then expects no fault in the movie.
+// updates buttons 0..15 in order (UpdateButton), then, once they are laid, the global
+// buttons (GlobalFrame, hud_global_buttons.h), then expects no fault in the movie.
 void HudFrame(std::string *problem = nullptr);
 // One button's update as the HUD makes it: call [SITE_ABILITY_BUTTON_UPDATE] with ECX = the
 // control, EDX = the EDX sentinel, one stack argument, every other register a sentinel.

@@ -1,4 +1,5 @@
-// The simulated match's abilities, squads and recharges, read against the host's tick.
+// The simulated match's abilities, squads, global abilities and recharges, read against the
+// host's tick.
 #include "hud_model.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ struct Model {
     CRITICAL_SECTION lock;
     std::map<uint32_t, int> lengths;  // recharge ticks by ability
     std::vector<Squad> squads;
+    Squad globals[kGlobalButtons];  // each holding the button's one global ability, or none
     volatile long requested = -1;
 };
 
@@ -50,12 +52,30 @@ Squad &SquadAt(int squad)
     return model.squads[squad];
 }
 
+Squad &GlobalAt(int button)
+{
+    Expect(button >= 0 && button < kGlobalButtons, "a global button 0..%d, given %d", kGlobalButtons - 1, button);
+    return TheModel().globals[button];
+}
+
+uint32_t GlobalAbilityOf(const Squad &global)
+{
+    return global.view.abilities.empty() ? 0 : global.view.abilities[0];
+}
+
 Use &UseOf(Squad &squad, uint32_t ability)
 {
     const std::vector<uint32_t> &abilities = squad.view.abilities;
     Expect(std::find(abilities.begin(), abilities.end(), ability) != abilities.end(),
            "ability %u among the squad's (owner kind %u, owner %u)", ability, squad.view.ownerKind, squad.view.owner);
     return squad.uses[ability];
+}
+
+void MarkUsed(Use &use)
+{
+    use.used = true;
+    use.match = HostMatchNumber();
+    use.tick = HostMatchTicks();
 }
 
 AbilityTruth Truth(Squad &squad, uint32_t ability)
@@ -112,9 +132,7 @@ void UseAbility(int squad, uint32_t ability)
     Squad &at = SquadAt(squad);
     Use &use = UseOf(at, ability);
     Expect(Truth(at, ability).usable, "ability %u of squad %d usable at tick %d", ability, squad, HostMatchTicks());
-    use.used = true;
-    use.match = HostMatchNumber();
-    use.tick = HostMatchTicks();
+    MarkUsed(use);
 }
 
 void LockAbility(int squad, uint32_t ability, bool locked)
@@ -134,6 +152,37 @@ AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability)
             return Truth(squad, ability);
     }
     return AbilityTruth{};
+}
+
+void SetGlobalAbility(int button, uint32_t ownerKind, uint32_t owner, uint32_t ability)
+{
+    Expect(ownerKind <= 2, "owner kind 0, 1 or 2, given %u", ownerKind);
+    Locked lock;
+    Expect(ability == 0 || TheModel().lengths.count(ability) == 1, "ability %u defined before a global button has it",
+           ability);
+    Squad global;
+    if (ability)
+        global.view = SquadView{ownerKind, owner, {ability}};
+    GlobalAt(button) = global;
+}
+
+void UseGlobalAbility(int button)
+{
+    Locked lock;
+    Squad &global = GlobalAt(button);
+    uint32_t ability = GlobalAbilityOf(global);
+    Expect(ability != 0, "a global ability on global button %d", button);
+    Expect(Truth(global, ability).usable, "the global ability of button %d usable at tick %d", button,
+           HostMatchTicks());
+    MarkUsed(global.uses[ability]);
+}
+
+AbilityTruth GlobalTruth(int button)
+{
+    Locked lock;
+    Squad &global = GlobalAt(button);
+    uint32_t ability = GlobalAbilityOf(global);
+    return ability ? Truth(global, ability) : AbilityTruth{};
 }
 
 void SelectSquad(int squad)

@@ -1,6 +1,6 @@
 // The simulated match behind the HUD: abilities with their recharge lengths, squads with
-// their abilities, when each squad last used each ability, and which squad the player asked
-// to select. The ground truth of every recharge comes from here. The simulation's thread
+// their abilities, the player's global abilities on the global buttons, when each was last
+// used, and which squad the player asked to select. The ground truth of every recharge comes from here. The simulation's thread
 // changes it while the HUD thread reads it: each operation takes the model's lock.
 #pragma once
 
@@ -11,6 +11,7 @@ namespace sim {
 
 constexpr uint32_t kTickMs = 100;      // game time of one tick
 constexpr int kMaxSquadAbilities = 16;  // one per ability button
+constexpr int kGlobalButtons = 8;
 constexpr uint32_t kReasonRecharging = 0xD;
 constexpr uint32_t kReasonLocked = 3;
 
@@ -41,6 +42,14 @@ AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability);
 // changes the selection on its HUD thread.
 void SelectSquad(int squad);
 int RequestedSquad();
+
+// The global ability on a global button (0..7): a defined ability of an owner of kind 0, 1
+// or 2 (the player's); ability 0 empties the button. Either way its earlier use is forgotten.
+void SetGlobalAbility(int button, uint32_t ownerKind, uint32_t owner, uint32_t ability);
+// The button's global ability used at the current tick; it must be usable.
+void UseGlobalAbility(int button);
+// What the host knows of the button's global ability now; `known` false on an empty button.
+AbilityTruth GlobalTruth(int button);
 
 struct SquadView {
     uint32_t ownerKind = 0, owner = 0;

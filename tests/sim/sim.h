@@ -135,7 +135,7 @@ void LayCall(uint32_t site, uint32_t target);
 // ---- SimEngine.dll: the stand-in of the game's simulation library (sim_engine.h) ----
 // Loads it from beside DOW2.exe; nothing loads it before a scenario does.
 HMODULE LoadSimEngine();
-// Points the five import slots SITE_IMPORT_... at its five functions.
+// Points the five import slots SITE_IMPORT_... at the five functions the simulation calls.
 void LaySimEngineImports(HMODULE engine);
 // The function (SIM_ENGINE_...) an import slot stands for; fails for any other row.
 uint32_t ImportedFunction(HostRow slot);
@@ -146,10 +146,17 @@ const char *SimEngineFunctionName(uint32_t function);
 // that exactly one call reached SimEngine.dll: that function, with this ECX, EDX and
 // argument. Whatever the slot leads through first (hooks) must leave all this as it is.
 Registers CallImport(HostRow slot, void *object, uint32_t argument, std::string *problem = nullptr);
-// Every call into SimEngine.dll so far, in order, and the number of calls to one function.
-// Read them on the thread that calls, or once the calls are over.
-std::vector<SimEngineCall> SimEngineCalls();
+// Every call into SimEngine.dll so far from sequence `from` on, in order, the number of
+// calls to one function and of all. Read them on the thread that calls, or once the calls
+// are over.
+std::vector<SimEngineCall> SimEngineCalls(uint32_t from = 0);
 uint32_t SimEngineCallCount(uint32_t function);
+uint32_t SimEngineCallTotal();
+// SimEngine.dll's query for a global ability's ticks left (SIM_ENGINE_GLOBAL_TICKS), which
+// the host reaches through HOST_IMPORT_GLOBAL_TICKS (global_ticks_query.h lays it): its
+// address, and the simulator's function that gives its answers.
+uint32_t SimEngineTicksQuery();
+void AnswerSimEngineTicks(SimEngineTicksAnswer answer);
 
 // ---- host code that runs: the places the add-on patches, with code around them ----
 // What a site holds: the bytes of DOW2.exe 3.19, or bytes of some other build that still run.

@@ -1,5 +1,5 @@
-/* The stand-in SimEngine.dll as both sides see it: its five functions, the value each
- * returns and the log of every call. Shared by the DLL (C and assembly) and the simulator. */
+/* The stand-in SimEngine.dll as both sides see it: its functions, the value each returns and
+ * the log of every call. Shared by the DLL (C and assembly) and the simulator. */
 #pragma once
 
 #define SIM_ENGINE_SIMULATE 0
@@ -7,7 +7,8 @@
 #define SIM_ENGINE_MATCH_END 2
 #define SIM_ENGINE_SET_GAME_OVER 3
 #define SIM_ENGINE_END_SCRIPT 4
-#define SIM_ENGINE_FUNCTIONS 5
+#define SIM_ENGINE_GLOBAL_TICKS 5 /* the query for a global ability's ticks left */
+#define SIM_ENGINE_FUNCTIONS 6
 
 #ifndef __ASSEMBLER__
 #include <stdint.h>
@@ -15,12 +16,16 @@
 /* Calls past this many are counted but not logged. */
 #define SIM_ENGINE_LOG_CAPACITY 65536
 
-/* EAX of a call: its argument XOR a key of the function, so the caller sees both which
- * function answered and that it got the argument it was given. */
+/* EAX of a call of the five the simulation makes: its argument XOR a key of the function,
+ * so the caller sees both which function answered and that it got the argument it was given. */
 static inline uint32_t SimEngineResult(uint32_t function, uint32_t argument)
 {
     return argument ^ (0x5E000000u | (function + 1) * 0x111111u);
 }
+
+/* The ticks query's answer, from the simulator, which owns the abilities: the address of a
+ * result record for the handle (ECX) and argument, or 0. Until one is given the query answers 0. */
+typedef uint32_t(__cdecl *SimEngineTicksAnswer)(uint32_t handle, uint32_t argument);
 
 typedef struct {
     uint32_t function; /* SIM_ENGINE_... */

@@ -12,8 +12,8 @@ struct Import {
     const char *name;  // the export
 };
 
-// In the order of the function numbers.
-const Import kImports[SIM_ENGINE_FUNCTIONS] = {
+// The five the simulation calls, in the order of the function numbers.
+const Import kImports[SIM_ENGINE_GLOBAL_TICKS] = {
     {SITE_IMPORT_SIMULATE, SIM_ENGINE_SIMULATE, "Simulate"},
     {SITE_IMPORT_SIMULATE_PRE, SIM_ENGINE_SIMULATE_PRE, "SimulatePre"},
     {SITE_IMPORT_MATCH_END, SIM_ENGINE_MATCH_END, "MatchEnd"},
@@ -21,13 +21,20 @@ const Import kImports[SIM_ENGINE_FUNCTIONS] = {
     {SITE_IMPORT_END_SCRIPT, SIM_ENGINE_END_SCRIPT, "EndScript"},
 };
 
-const SimEngineLog &EngineLog()
+const char kTicksQueryName[] = "GlobalTicksLeft";
+
+FARPROC EngineExport(const char *name)
 {
     HMODULE engine = GetModuleHandleW(L"SimEngine.dll");
-    Expect(engine != nullptr, "SimEngine.dll loaded (sim::LoadSimEngine) before its calls are read");
-    auto callLog = reinterpret_cast<const SimEngineLog *(*)()>(
-        reinterpret_cast<void *>(GetProcAddress(engine, "SimEngineCallLog")));
-    Expect(callLog != nullptr, "SimEngine.dll to export SimEngineCallLog");
+    Expect(engine != nullptr, "SimEngine.dll loaded (sim::LoadSimEngine) before %s is used", name);
+    FARPROC function = GetProcAddress(engine, name);
+    Expect(function != nullptr, "SimEngine.dll to export %s", name);
+    return function;
+}
+
+const SimEngineLog &EngineLog()
+{
+    auto callLog = reinterpret_cast<const SimEngineLog *(*)()>(reinterpret_cast<void *>(EngineExport("SimEngineCallLog")));
     return *callLog();
 }
 
@@ -60,7 +67,20 @@ uint32_t ImportedFunction(HostRow slot)
 
 const char *SimEngineFunctionName(uint32_t function)
 {
-    return function < SIM_ENGINE_FUNCTIONS ? kImports[function].name : "(no SimEngine function)";
+    if (function == SIM_ENGINE_GLOBAL_TICKS)
+        return kTicksQueryName;
+    return function < SIM_ENGINE_GLOBAL_TICKS ? kImports[function].name : "(no SimEngine function)";
+}
+
+uint32_t SimEngineTicksQuery()
+{
+    return reinterpret_cast<uint32_t>(EngineExport(kTicksQueryName));
+}
+
+void AnswerSimEngineTicks(SimEngineTicksAnswer answer)
+{
+    auto give = reinterpret_cast<void (*)(SimEngineTicksAnswer)>(reinterpret_cast<void *>(EngineExport("SimEngineAnswerTicks")));
+    give(answer);
 }
 
 Registers CallImport(HostRow slot, void *object, uint32_t argument, std::string *problem)
@@ -94,11 +114,16 @@ Registers CallImport(HostRow slot, void *object, uint32_t argument, std::string 
     return out;
 }
 
-std::vector<SimEngineCall> SimEngineCalls()
+std::vector<SimEngineCall> SimEngineCalls(uint32_t from)
 {
     const SimEngineLog &log = EngineLog();
     uint32_t logged = log.calls < SIM_ENGINE_LOG_CAPACITY ? log.calls : SIM_ENGINE_LOG_CAPACITY;
-    return std::vector<SimEngineCall>(log.entries, log.entries + logged);
+    return std::vector<SimEngineCall>(log.entries + (from < logged ? from : logged), log.entries + logged);
+}
+
+uint32_t SimEngineCallTotal()
+{
+    return EngineLog().calls;
 }
 
 uint32_t SimEngineCallCount(uint32_t function)

@@ -1,8 +1,8 @@
-/* The five functions of the stand-in SimEngine.dll. The game calls them as member
- * functions: object in ECX, a value in EDX, one stack argument the callee removes. They
- * are written here rather than in C so that what they log is ECX and EDX exactly as the
- * caller left them; the log and the result come from SimEngineRecord (C, cdecl), which
- * keeps EBX, ESI, EDI and EBP as the game expects of any callee. */
+/* The functions of the stand-in SimEngine.dll. The game calls them as member functions:
+ * object in ECX, a value in EDX, one stack argument the callee removes. They are written
+ * here rather than in C so that what they log is ECX and EDX exactly as the caller left
+ * them; the log and the result come from SimEngineRecord (C, cdecl), which keeps EBX, ESI,
+ * EDI and EBP as the game expects of any callee. */
 #include "sim_engine.h"
 
     .text
@@ -32,3 +32,4 @@ _\name:
     ENTRY MatchEnd, SIM_ENGINE_MATCH_END
     ENTRY SetGameOver, SIM_ENGINE_SET_GAME_OVER
     ENTRY EndScript, SIM_ENGINE_END_SCRIPT
+    ENTRY GlobalTicksLeft, SIM_ENGINE_GLOBAL_TICKS

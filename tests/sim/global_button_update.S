@@ -1,0 +1,61 @@
+/* The host's global ability button update, which the code at HOST_GLOBAL_BUTTON_UPDATE
+ * jumps to.
+ *
+ * A member function: the control in ECX, a value in EDX, one stack argument (the argument
+ * record) that it removes. Its decisions come from hud_global_buttons.cpp (cdecl):
+ *   void SimGlobalUpdateBegin(control, edx, argument, GlobalPlan *plan, frame)
+ *   void SimGlobalUpdateKept(eax, ebx, esi, edi, ebp, esp)
+ *   void SimGlobalUpdateEnd()
+ * Between them it draws the sweep with SetProgress, EAX = the widget, when the button holds
+ * a global ability; unlike the ability button update it makes no reasons call. After
+ * SetProgress it has the registers it keeps checked, then goes on with the values it knows,
+ * so that a disturbed register is reported rather than followed. */
+
+#define PLAN_WIDGET 0
+#define PLAN_SHARE 4
+#define PLAN_DRAW 8
+#define PLAN_SIZE 16
+#define SAVED 12                    /* EBX, ESI, EDI below the frame pointer */
+#define MARK 0x0610BA15             /* what EBX holds across the call */
+
+    .text
+    .globl _SimGlobalButtonUpdate
+_SimGlobalButtonUpdate:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    subl $PLAN_SIZE, %esp
+    movl %ecx, %esi
+    movl %esp, %edi
+    pushl %ebp
+    pushl %edi
+    pushl 8(%ebp)                   /* the argument record */
+    pushl %edx
+    pushl %esi
+    call _SimGlobalUpdateBegin      /* the widget's bytes and the plan */
+    addl $20, %esp
+    movl $MARK, %ebx
+
+    cmpl $0, PLAN_DRAW(%edi)
+    je 1f
+    pushl PLAN_SHARE(%edi)
+    movl PLAN_WIDGET(%edi), %eax
+    call *_SimSetProgressRoutine    /* removes the share */
+    pushl %esp
+    pushl %ebp
+    pushl %edi
+    pushl %esi
+    pushl %ebx
+    pushl %eax
+    call _SimGlobalUpdateKept
+    movl _SimGlobalUpdateFrame, %ebp
+
+1:  call _SimGlobalUpdateEnd
+    leal -SAVED(%ebp), %esp
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret $4
