@@ -1,13 +1,21 @@
 #include "recharge_host.h"
 
+#include "global_ticks_query.h"
+#include "hud_global_buttons.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace sim {
 
-HMODULE StartRechargeHost(const Context &ctx, const std::string &settings, HudMovie *movie)
+HMODULE StartRechargeHost(const Context &ctx, const std::string &settings, HudMovie *movie, bool globals)
 {
     LayHud(movie ? movie : MakeHudMovie());
+    if (globals) {
+        LayGlobalButtons();
+        LoadSimEngine();
+        LayGlobalTicksImport();
+    }
     if (!settings.empty())
         WriteFileBytes(InWork(ctx, L"Quellin.ini"), "[Quellin]\r\n" + settings);
     return StartHostWithAddon(ctx);
@@ -20,12 +28,21 @@ std::string NumberClip(int button)
     return path;
 }
 
-int ShownSeconds(int button)
+std::string GlobalNumberClip(int button)
 {
-    Clip clip = ClipState(TheHudMovie(), NumberClip(button));
+    char path[48];
+    snprintf(path, sizeof path, "global_abilities.global_btn%02d.ov_cd", button);
+    return path;
+}
+
+namespace {
+
+int SecondsIn(const std::string &clipPath)
+{
+    Clip clip = ClipState(TheHudMovie(), clipPath);
     if (!clip.exists || !clip.visible)
         return 0;
-    std::string text = ClipState(TheHudMovie(), NumberClip(button) + ".count_text").text;
+    std::string text = ClipState(TheHudMovie(), clipPath + ".count_text").text;
     int minutes = 0, seconds = 0;
     char rest = 0;
     if (sscanf(text.c_str(), "%d:%d%c", &minutes, &seconds, &rest) == 2)
@@ -33,6 +50,18 @@ int ShownSeconds(int button)
     if (sscanf(text.c_str(), "%d%c", &seconds, &rest) == 1)
         return seconds;
     return -1;
+}
+
+} // namespace
+
+int ShownSeconds(int button)
+{
+    return SecondsIn(NumberClip(button));
+}
+
+int ShownGlobalSeconds(int button)
+{
+    return SecondsIn(GlobalNumberClip(button));
 }
 
 size_t CountCalls(const std::string &command, const std::string &path)
