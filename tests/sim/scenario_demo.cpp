@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hud_global_buttons.h"
 #include "recharge_host.h"
 
 using namespace sim;
@@ -45,6 +46,17 @@ void ShowButtons(const char *squad)
         at += snprintf(line + at, sizeof line - at, "  btn%02d shows %-3s (true %5.1f s)", button, shownText,
                        truth.msLeft / 1000.0);
     }
+    for (int button = 0; button < kGlobalButtons; ++button) {
+        int shown = ShownGlobalSeconds(button);
+        AbilityTruth truth = GlobalTruth(button);
+        if (shown == 0 && !truth.recharging)
+            continue;
+        any = true;
+        char shownText[16];
+        snprintf(shownText, sizeof shownText, shown ? "%d" : "-", shown);
+        at += snprintf(line + at, sizeof line - at, "  global%d shows %-3s (true %5.1f s)", button, shownText,
+                       truth.msLeft / 1000.0);
+    }
     Note("%s", any ? line : (std::string(line) + "  no recharge").c_str());
 }
 
@@ -64,7 +76,7 @@ SCENARIO(demo)
     Note("DOW2.exe stand-in at 0x400000; SimEngine.dll bound; online session (flags 0x8)%s",
          trace ? "; Quellin.ini: Trace=1" : "");
     Note("loading %s as the launcher does", Narrow(ctx.addonBuild).c_str());
-    StartRechargeHost(ctx, trace ? "Trace=1\r\n" : "");
+    StartRechargeHost(ctx, trace ? "Trace=1\r\n" : "", nullptr, true);
     Note("%s = %s: match core record version %d", CoreVariableName().c_str(), CoreVariableValue().c_str(),
          PublishedRecord()->version);
     ShowState(ctx, "before any match");
@@ -75,6 +87,9 @@ SCENARIO(demo)
     DefineAbility(kGrenade, 250);
     int tacticals = AddSquad(1, 0x501, {kShield, kBolt, kGrenade});
     int scouts = AddSquad(1, 0x502, {kBolt});
+    constexpr uint32_t kOrbital = 301;
+    DefineAbility(kOrbital, 250);
+    SetGlobalAbility(0, 0, 0x50, kOrbital);
 
     static World world;
     HudThread hud;
@@ -84,8 +99,9 @@ SCENARIO(demo)
     hud.PlayTicks(world, 1);
     ShowState(ctx, "first tick");
 
-    Note("-- the tactical squad uses its shield, then its bolt");
+    Note("-- the tactical squad uses its shield, then its bolt; the player calls an orbital strike (global)");
     UseAbility(tacticals, kShield);
+    UseGlobalAbility(0);
     Play(hud, world, 3, "tactical");
     UseAbility(tacticals, kBolt);
     Play(hud, world, 12, "tactical");
