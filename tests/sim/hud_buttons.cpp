@@ -33,7 +33,6 @@ struct UpdatePlan {
 static_assert(sizeof(UpdatePlan) == 32, "PLAN_SIZE in ability_button_update.S");
 
 const uint32_t kMark = 0x0B5E55ED;          // MARK in ability_button_update.S
-const uint32_t kArgumentBase = 0xA7600000;  // the HUD's stack argument: this plus the button
 const uint32_t kNotDrawn = 0x7FBADBAD;      // a NaN no SetProgress stores by chance
 const int kNoFrameYet = -2;
 
@@ -43,6 +42,8 @@ struct Hud {
     uint8_t *widgets[kAbilityButtons];
     uint8_t *controls[kAbilityButtons];
     volatile long shown = kNoFrameYet;
+    volatile long updated = kAbilityButtons;  // buttons 0.. the frames update
+    volatile long calling = 0;                // an update under way through CallHudUpdate
 };
 Hud g_hud;
 
@@ -84,8 +85,10 @@ AbilityTruth TruthOfControl(const uint8_t *control)
         return AbilityTruth{};
     Expect(kind <= 2, "owner kind 0, 1 or 2 in the control at %p, found %u", static_cast<const void *>(control), kind);
     uint32_t owner = WordAt(control, kControlOwners + 4 * kind);
-    AbilityTruth truth = TruthOf(kind, owner, ability);
-    Expect(truth.known, "ability %u of owner kind %u, owner %u in the model", ability, kind, owner);
+    bool global = GlobalButtonOfControl(control) >= 0;
+    AbilityTruth truth = global ? GlobalTruthOf(kind, owner, ability) : TruthOf(kind, owner, ability);
+    Expect(truth.known, "ability %u of owner kind %u, owner %u %s in the model", ability, kind, owner,
+           global ? "on a global button" : "in a squad");
     return truth;
 }
 
@@ -97,12 +100,8 @@ void TakeSelection()
         return;
     SquadView view = requested >= 0 ? SquadOf(requested) : SquadView{};
     for (int button = 0; button < kAbilityButtons; ++button) {
-        uint8_t *control = g_hud.controls[button];
         uint32_t ability = static_cast<size_t>(button) < view.abilities.size() ? view.abilities[button] : 0;
-        SetWord(control, kControlAbility, ability);
-        SetWord(control, kControlOwnerKind, ability ? view.ownerKind : 0);
-        for (uint32_t kind = 0; kind <= 2; ++kind)
-            SetWord(control, kControlOwners + 4 * kind, ability && kind == view.ownerKind ? view.owner : 0);
+        SetControlAbility(g_hud.controls[button], ability, view.ownerKind, view.owner);
     }
     InterlockedExchange(&g_hud.shown, requested);
 }
@@ -165,19 +164,43 @@ float DrawnSweep(int button)
     return sweep;
 }
 
+void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner)
+{
+    SetWord(control, kControlAbility, ability);
+    SetWord(control, kControlOwnerKind, ability ? ownerKind : 0);
+    for (uint32_t kind = 0; kind <= 2; ++kind)
+        SetWord(control, kControlOwners + 4 * kind, ability && kind == ownerKind ? owner : 0);
+}
+
+Registers CallHudUpdate(uint32_t slot, const Registers &in, uint32_t argument)
+{
+    // SimHudCall keeps the caller's stack in static memory: a second call at once would
+    // return on the wrong stack.
+    if (InterlockedExchange(&g_hud.calling, 1))
+        Fail("one HUD update at a time: UpdateButton and UpdateGlobalButton only while no frame runs on another thread");
+    uint32_t file[8] = {in.eax, in.ebx, in.ecx, in.edx, in.esi, in.edi, in.ebp, 0};
+    SimHudCall(reinterpret_cast<const uint32_t *>(slot), file, argument);
+    InterlockedExchange(&g_hud.calling, 0);
+    return Registers{file[0], file[1], file[2], file[3], file[4], file[5], file[6], static_cast<int32_t>(file[7])};
+}
+
 Registers UpdateButton(int button, std::string *problem)
 {
     CheckButton(button);
-    Registers in = SentinelRegisters();
-    in.ecx = reinterpret_cast<uint32_t>(g_hud.controls[button]);
-    uint32_t argument = kArgumentBase + button;
-    uint32_t file[8] = {in.eax, in.ebx, in.ecx, in.edx, in.esi, in.edi, in.ebp, 0};
-    long before = g_update.count;
-    SimHudCall(reinterpret_cast<const uint32_t *>(Address(SITE_ABILITY_BUTTON_UPDATE)), file, argument);
-    Registers out{file[0], file[1], file[2], file[3], file[4], file[5], file[6], static_cast<int32_t>(file[7])};
+    char who[32];
+    snprintf(who, sizeof who, "ability button %d", button);
+    return UpdateAbilityControl(g_hud.controls[button], kAbilityUpdateArgument + button, who, problem);
+}
 
-    char what[64];
-    snprintf(what, sizeof what, "the update of ability button %d through its slot", button);
+Registers UpdateAbilityControl(uint8_t *control, uint32_t argument, const char *who, std::string *problem)
+{
+    Registers in = SentinelRegisters();
+    in.ecx = reinterpret_cast<uint32_t>(control);
+    long before = g_update.count;
+    Registers out = CallHudUpdate(Address(SITE_ABILITY_BUTTON_UPDATE), in, argument);
+
+    char what[96];
+    snprintf(what, sizeof what, "the update of %s through the ability update's slot", who);
     CheckRegisters(problem, in, out, kKeptByCallee, what);
     long runs = g_update.count - before;
     Check(problem, runs == 1, "one run of the host's ability button update in %s, found %ld", what, runs);
@@ -186,20 +209,28 @@ Registers UpdateButton(int button, std::string *problem)
           argument, what, g_update.control, g_update.edx, g_update.argument);
     std::string inside = g_update.problem;
     g_update.problem.clear();
-    Check(problem, inside.empty(), "%s (button %d)", inside.c_str(), button);
+    Check(problem, inside.empty(), "%s (%s)", inside.c_str(), who);
     return out;
 }
 
 void HudFrame(std::string *problem)
 {
     Expect(g_hud.movie != nullptr, "the HUD laid (LayHud) before a frame");
+    long updated = g_hud.updated;
+    uint32_t globals = GlobalButtonsLaid() ? UpdatedGlobalButtons() : 0;
     TakeSelection();
-    for (int button = 0; button < kAbilityButtons; ++button)
+    for (int button = 0; button < updated; ++button)
         UpdateButton(button, problem);
     if (GlobalButtonsLaid())
-        GlobalFrame(problem);
+        GlobalFrame(problem, globals);
     std::string fault = MovieFault(g_hud.movie);
     Check(problem, fault.empty(), "the HUD movie called by its rules: %s", fault.c_str());
+}
+
+void SetUpdatedAbilityButtons(int count)
+{
+    Expect(count >= 0 && count <= kAbilityButtons, "0 to %d ability buttons updated, given %d", kAbilityButtons, count);
+    InterlockedExchange(&g_hud.updated, count);
 }
 
 int ShownSquad()

@@ -1,7 +1,9 @@
 // The HUD's sixteen ability buttons and the host's ability button update that runs them:
 // one form on a HUD movie, a widget and a control per button, the update at
 // HOST_ABILITY_BUTTON_UPDATE reached through SITE_ABILITY_BUTTON_UPDATE, and the HUD frame
-// that calls it for every button. What the update shows comes from the model (hud_model.h).
+// that calls it for the buttons it updates. What the update shows comes from the model
+// (hud_model.h): a squad's ability, or a global one on a global button's control when the
+// global buttons go through this update (hud_global_buttons.h).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,9 @@ constexpr uint32_t kControlWidget = 0x28;
 constexpr uint32_t kControlAbility = 0x74;        // 0 = no ability
 constexpr uint32_t kControlOwnerKind = 0x2A8;
 constexpr uint32_t kControlOwners = 0x2AC;        // the owner for kind 0, 1, 2 at +0, +4, +8
+// The HUD's stack argument of the update: this plus the button; for a global button that
+// goes through it, plus kAbilityButtons plus the global button.
+constexpr uint32_t kAbilityUpdateArgument = 0xA7600000;
 // HudForm.
 struct HudForm {
     uint32_t word0;
@@ -45,19 +50,35 @@ HudForm *TheHudForm();
 uint8_t *ButtonWidget(int button);
 uint8_t *ButtonControl(int button);
 float DrawnSweep(int button);  // what SetProgress last drew on the button's widget
+// Writes an ability (0: none) and its owner into a control with the layout of ButtonControl,
+// the owners of the other kinds 0.
+void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner);
 
-// One frame of the HUD, on the calling thread: takes the selection asked for (SelectSquad),
-// updates buttons 0..15 in order (UpdateButton), then, once they are laid, the global
-// buttons (GlobalFrame, hud_global_buttons.h), then expects no fault in the movie.
+// One frame of the HUD, on the calling thread: takes the selection asked for (SelectSquad)
+// and which buttons to update, updates those ability buttons in order (UpdateButton), then,
+// once they are laid, those global buttons (GlobalFrame, hud_global_buttons.h), then expects
+// no fault in the movie.
 void HudFrame(std::string *problem = nullptr);
+// The frames from the next one on update ability buttons 0..count-1 only (0..16; 16 until
+// set), as the game stops updating buttons after a selection changes: the others keep what
+// they last showed.
+void SetUpdatedAbilityButtons(int count);
 // One button's update as the HUD makes it: call [SITE_ABILITY_BUTTON_UPDATE] with ECX = the
 // control, EDX = the EDX sentinel, one stack argument, every other register a sentinel.
 // Checks that EBX, ESI, EDI and EBP come back, the argument was removed, the host's update
 // ran once with that ECX, EDX and argument, and nothing it called disturbed it: the reasons
 // call left EAX = HostReasonsResult and SetProgress every register, both EBX, ESI, EDI, EBP
 // and ESP; HOST_REASONS saw the control and the update's record and filled it.
-// One update at a time.
+// One update at a time: it may be called from any thread while no frame runs on another,
+// whichever buttons the frames update.
 Registers UpdateButton(int button, std::string *problem = nullptr);
+// The same update and checks for any control with the layout of ButtonControl; `who` names
+// its button in what is reported.
+Registers UpdateAbilityControl(uint8_t *control, uint32_t argument, const char *who, std::string *problem = nullptr);
+// The HUD's call of an update: call [slot] with the registers of `in` and one stack argument;
+// the registers after, as CallWithRegisters gives them. Every update of the HUD goes through
+// here; two at once, on two threads, end the process with a failure.
+Registers CallHudUpdate(uint32_t slot, const Registers &in, uint32_t argument);
 // The selection the HUD took at its last frame (-1: none; -2: no frame yet).
 int ShownSquad();
 // Host updates run so far, on any path, and the thread of the latest.

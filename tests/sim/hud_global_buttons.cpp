@@ -9,7 +9,6 @@
 
 extern "C" {
 void SimGlobalButtonUpdate();
-void SimHudCall(const uint32_t *slot, uint32_t registers[8], uint32_t argument);
 uint32_t SimGlobalUpdateFrame;  // the running update's frame pointer, read by global_button_update.S
 }
 
@@ -37,10 +36,12 @@ struct GlobalButton {
     uint8_t *entity;
     uint8_t *handle;
     volatile long entityShape;  // a GlobalEntity
+    volatile long updated;      // nonzero: the frames update the button
 };
 
 struct Globals {
     bool laid = false;
+    GlobalRoute route = GlobalRoute::OwnUpdate;
     GlobalButton buttons[kGlobalButtons];
 };
 Globals g_globals;
@@ -68,14 +69,6 @@ GlobalButton &ButtonAt(int button)
     return g_globals.buttons[button];
 }
 
-int ButtonOfControl(uint32_t control)
-{
-    for (int button = 0; button < kGlobalButtons; ++button)
-        if (reinterpret_cast<uint32_t>(g_globals.buttons[button].control) == control)
-            return button;
-    return -1;
-}
-
 // The argument record as the HUD fills it in before the update.
 void FillArgument(GlobalButton &at, bool hasAbility)
 {
@@ -87,7 +80,7 @@ void FillArgument(GlobalButton &at, bool hasAbility)
 
 } // namespace
 
-void LayGlobalButtons(HostBytes bytes)
+void LayGlobalButtons(HostBytes bytes, GlobalRoute route)
 {
     Expect(TheHudForm() != nullptr, "the HUD laid (LayHud) before its global buttons");
     Expect(!g_globals.laid, "the global buttons laid once");
@@ -104,19 +97,32 @@ void LayGlobalButtons(HostBytes bytes)
         std::memcpy(at.widget + kWidgetSlashPath, path, sizeof path);
         std::memcpy(at.widget + kWidgetIdentification, path, sizeof path);
         SetWord(at.widget, kWidgetDrawnSweep, kNotDrawn);
-        at.control = new uint8_t[kGlobalControlSize]();
+        bool abilityLayout = route == GlobalRoute::ThroughAbilityUpdate;
+        at.control = new uint8_t[abilityLayout ? kButtonControlSize : kGlobalControlSize]();
         SetWord(at.control, kControlWidget, reinterpret_cast<uint32_t>(at.widget));
         at.argument = new uint8_t[kGlobalArgumentSize]();
         at.entity = new uint8_t[kEntityRecordSize]();
         at.handle = new uint8_t[16]();
         at.entityShape = static_cast<long>(GlobalEntity::Present);
+        at.updated = 1;
     }
+    g_globals.route = route;
     g_globals.laid = true;
 }
 
 bool GlobalButtonsLaid()
 {
     return g_globals.laid;
+}
+
+int GlobalButtonOfControl(const uint8_t *control)
+{
+    if (!g_globals.laid)
+        return -1;
+    for (int button = 0; button < kGlobalButtons; ++button)
+        if (g_globals.buttons[button].control == control)
+            return button;
+    return -1;
 }
 
 uint8_t *GlobalButtonWidget(int button)
@@ -169,14 +175,19 @@ float GlobalDrawnSweep(int button)
 Registers UpdateGlobalButton(int button, std::string *problem)
 {
     GlobalButton &at = ButtonAt(button);
+    if (g_globals.route == GlobalRoute::ThroughAbilityUpdate) {
+        SquadView view = GlobalViewOf(button);
+        SetControlAbility(at.control, view.abilities.empty() ? 0 : view.abilities[0], view.ownerKind, view.owner);
+        char who[32];
+        snprintf(who, sizeof who, "global button %d", button);
+        return UpdateAbilityControl(at.control, kAbilityUpdateArgument + kAbilityButtons + button, who, problem);
+    }
     FillArgument(at, GlobalTruth(button).known);
     Registers in = SentinelRegisters();
     in.ecx = reinterpret_cast<uint32_t>(at.control);
     uint32_t argument = reinterpret_cast<uint32_t>(at.argument);
-    uint32_t file[8] = {in.eax, in.ebx, in.ecx, in.edx, in.esi, in.edi, in.ebp, 0};
     long before = g_update.count;
-    SimHudCall(reinterpret_cast<const uint32_t *>(Address(SITE_GLOBAL_BUTTON_UPDATE)), file, argument);
-    Registers out{file[0], file[1], file[2], file[3], file[4], file[5], file[6], static_cast<int32_t>(file[7])};
+    Registers out = CallHudUpdate(Address(SITE_GLOBAL_BUTTON_UPDATE), in, argument);
 
     char what[64];
     snprintf(what, sizeof what, "the update of global button %d through its slot", button);
@@ -192,10 +203,24 @@ Registers UpdateGlobalButton(int button, std::string *problem)
     return out;
 }
 
-void GlobalFrame(std::string *problem)
+void SetGlobalButtonUpdated(int button, bool updated)
+{
+    InterlockedExchange(&ButtonAt(button).updated, updated);
+}
+
+uint32_t UpdatedGlobalButtons()
+{
+    uint32_t updated = 0;
+    for (int button = 0; button < kGlobalButtons; ++button)
+        updated |= g_globals.buttons[button].updated ? 1u << button : 0;
+    return updated;
+}
+
+void GlobalFrame(std::string *problem, uint32_t updated)
 {
     for (int button = 0; button < kGlobalButtons; ++button)
-        UpdateGlobalButton(button, problem);
+        if (updated & (1u << button))
+            UpdateGlobalButton(button, problem);
     std::string query = GlobalTicksFault();
     Check(problem, query.empty(), "the ticks query called by the host's rules: %s", query.c_str());
     std::string movie = MovieFault(TheHudMovie());
@@ -240,7 +265,7 @@ extern "C" void SimGlobalUpdateBegin(uint32_t control, uint32_t edx, uint32_t ar
     SimGlobalUpdateFrame = frame;
 
     *plan = GlobalPlan{};
-    int button = ButtonOfControl(control);
+    int button = GlobalButtonOfControl(reinterpret_cast<const uint8_t *>(control));
     Check(&g_update.problem, button >= 0, "a global button's control in ECX of the host's global update, found %08X",
           control);
     if (button < 0)

@@ -16,6 +16,8 @@ struct Use {
     uint32_t match = 0;  // uses of an earlier match are over
     int32_t tick = 0;
     bool locked = false;
+    bool frozen = false;
+    int32_t frozenAt = 0;  // the tick the recharge stands at while frozen
 };
 
 struct Squad {
@@ -76,6 +78,7 @@ void MarkUsed(Use &use)
     use.used = true;
     use.match = HostMatchNumber();
     use.tick = HostMatchTicks();
+    use.frozen = false;
 }
 
 AbilityTruth Truth(Squad &squad, uint32_t ability)
@@ -83,7 +86,7 @@ AbilityTruth Truth(Squad &squad, uint32_t ability)
     AbilityTruth truth;
     truth.known = true;
     const Use &use = squad.uses[ability];
-    int32_t tick = HostMatchTicks();
+    int32_t tick = use.frozen ? use.frozenAt : HostMatchTicks();
     int32_t end = use.tick + TheModel().lengths[ability];
     truth.recharging = use.used && use.match == HostMatchNumber() && tick < end;
     truth.locked = use.locked;
@@ -96,6 +99,18 @@ AbilityTruth Truth(Squad &squad, uint32_t ability)
     if (truth.locked)
         truth.reasons.push_back(kReasonLocked);
     return truth;
+}
+
+// The truth of the owner's ability among these squads; unknown when none of them has it.
+AbilityTruth FindTruth(Squad *begin, Squad *end, uint32_t ownerKind, uint32_t owner, uint32_t ability)
+{
+    for (Squad *squad = begin; squad != end; ++squad) {
+        const std::vector<uint32_t> &abilities = squad->view.abilities;
+        if (squad->view.ownerKind == ownerKind && squad->view.owner == owner &&
+            std::find(abilities.begin(), abilities.end(), ability) != abilities.end())
+            return Truth(*squad, ability);
+    }
+    return AbilityTruth{};
 }
 
 } // namespace
@@ -142,16 +157,28 @@ void LockAbility(int squad, uint32_t ability, bool locked)
     UseOf(at, ability).locked = locked;
 }
 
+void FreezeRecharge(int squad, uint32_t ability, bool frozen)
+{
+    Locked lock;
+    Squad &at = SquadAt(squad);
+    Use &use = UseOf(at, ability);
+    Expect(use.frozen != frozen, "ability %u of squad %d %s", ability, squad,
+           frozen ? "not frozen already" : "frozen before it is unfrozen");
+    if (frozen) {
+        Expect(Truth(at, ability).recharging, "ability %u of squad %d recharging when frozen at tick %d", ability,
+               squad, HostMatchTicks());
+        use.frozenAt = HostMatchTicks();
+    } else {
+        use.tick += HostMatchTicks() - use.frozenAt;
+    }
+    use.frozen = frozen;
+}
+
 AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability)
 {
     Locked lock;
-    for (Squad &squad : TheModel().squads) {
-        const std::vector<uint32_t> &abilities = squad.view.abilities;
-        if (squad.view.ownerKind == ownerKind && squad.view.owner == owner &&
-            std::find(abilities.begin(), abilities.end(), ability) != abilities.end())
-            return Truth(squad, ability);
-    }
-    return AbilityTruth{};
+    std::vector<Squad> &squads = TheModel().squads;
+    return FindTruth(squads.data(), squads.data() + squads.size(), ownerKind, owner, ability);
 }
 
 void SetGlobalAbility(int button, uint32_t ownerKind, uint32_t owner, uint32_t ability)
@@ -177,12 +204,28 @@ void UseGlobalAbility(int button)
     MarkUsed(global.uses[ability]);
 }
 
+void LockGlobalAbility(int button, bool locked)
+{
+    Locked lock;
+    Squad &global = GlobalAt(button);
+    uint32_t ability = GlobalAbilityOf(global);
+    Expect(ability != 0, "a global ability on global button %d", button);
+    global.uses[ability].locked = locked;
+}
+
 AbilityTruth GlobalTruth(int button)
 {
     Locked lock;
     Squad &global = GlobalAt(button);
     uint32_t ability = GlobalAbilityOf(global);
     return ability ? Truth(global, ability) : AbilityTruth{};
+}
+
+AbilityTruth GlobalTruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability)
+{
+    Locked lock;
+    Squad *globals = TheModel().globals;
+    return FindTruth(globals, globals + kGlobalButtons, ownerKind, owner, ability);
 }
 
 void SelectSquad(int squad)
@@ -203,6 +246,12 @@ SquadView SquadOf(int squad)
 {
     Locked lock;
     return SquadAt(squad).view;
+}
+
+SquadView GlobalViewOf(int button)
+{
+    Locked lock;
+    return GlobalAt(button).view;
 }
 
 } // namespace sim

@@ -25,6 +25,11 @@ int AddSquad(uint32_t ownerKind, uint32_t owner, const std::vector<uint32_t> &ab
 // usable. Its recharge runs while tick < used + length.
 void UseAbility(int squad, uint32_t ability);
 void LockAbility(int squad, uint32_t ability, bool locked);
+// A recharge that stops where it stands at the current tick: while frozen its share and time
+// left stay as they are and it is not over, however many ticks pass; unfrozen, it goes on
+// from there, its use counted later by the ticks it stood. Frozen only while recharging,
+// and only once until unfrozen; a new use (in a later match) ends the freeze.
+void FreezeRecharge(int squad, uint32_t ability, bool frozen);
 
 // What the host knows of an owner's ability at the current tick.
 struct AbilityTruth {
@@ -48,13 +53,19 @@ int RequestedSquad();
 void SetGlobalAbility(int button, uint32_t ownerKind, uint32_t owner, uint32_t ability);
 // The button's global ability used at the current tick; it must be usable.
 void UseGlobalAbility(int button);
+// The button's global ability locked or not, until its button is set again.
+void LockGlobalAbility(int button, bool locked);
 // What the host knows of the button's global ability now; `known` false on an empty button.
 AbilityTruth GlobalTruth(int button);
+// The same for the global ability of that owner on whichever button holds it.
+AbilityTruth GlobalTruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability);
 
 struct SquadView {
     uint32_t ownerKind = 0, owner = 0;
     std::vector<uint32_t> abilities;
 };
 SquadView SquadOf(int squad);
+// A global button's owner and its one ability; no ability on an empty button.
+SquadView GlobalViewOf(int button);
 
 } // namespace sim

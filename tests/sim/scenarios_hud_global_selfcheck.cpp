@@ -1,6 +1,8 @@
 // The simulated global ability buttons on their own, without the add-on: the host's global
-// update through its slot, the ticks query behind its import slot, the ground truth of the
-// global abilities, and that every check they make catches the fault it is there for.
+// update through its slot, or the ability button update in its stead, the ticks query behind
+// its import slot, the ground truth of the global abilities, the buttons the frames update,
+// and that every check they make catches the fault it is there for.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +56,27 @@ void ExpectReadOnly(HostRow slot)
     MEMORY_BASIC_INFORMATION info;
     VirtualQuery(reinterpret_cast<void *>(Address(slot)), &info, sizeof info);
     Expect(info.Protect == PAGE_READONLY, "%s still read-only, found %08lX", HostProfileEntry(slot).name, info.Protect);
+}
+
+void ExpectGlobalControl(int button, uint32_t ability, uint32_t kind, uint32_t owner)
+{
+    const uint8_t *control = GlobalButtonControl(button);
+    uint32_t owners[3] = {};
+    if (ability)
+        owners[kind] = owner;
+    Expect(WordAt(control, kControlAbility) == ability && WordAt(control, kControlOwnerKind) == kind &&
+               WordAt(control, kControlOwners) == owners[0] && WordAt(control, kControlOwners + 4) == owners[1] &&
+               WordAt(control, kControlOwners + 8) == owners[2] &&
+               WordAt(control, kControlWidget) == reinterpret_cast<uint32_t>(GlobalButtonWidget(button)),
+           "global control %d to hold ability %u of owner kind %u, owner %u, and its widget", button, ability, kind,
+           owner);
+}
+
+// Run inside a frame's first ability update, from a hook in its slot.
+void UpdateFewerButtons()
+{
+    SetUpdatedAbilityButtons(1);
+    SetGlobalButtonUpdated(0, false);
 }
 
 // The player's global abilities: 401 on button 0 (60 ticks), 402 on 1 (25), 403 on 3 (8).
@@ -334,4 +357,188 @@ SCENARIO(hud_selfcheck_global_ticks)
     HostSimulatePre(world);
     Expect(TicksAnswered(2) == 0 && TrueGlobalSecondsLeft(2) == 0 && GlobalTruth(2).usable,
            "501 usable in a new match");
+}
+
+SCENARIO(hud_selfcheck_global_through_ability)
+{
+    PrepareHost();
+    LayHud(MakeHudMovie());
+    LayGlobalButtons(HostBytes::Different, GlobalRoute::ThroughAbilityUpdate);
+    const uint32_t update = Address(HOST_ABILITY_BUTTON_UPDATE);
+    const uint32_t slot = Address(SITE_ABILITY_BUTTON_UPDATE);
+    Expect(ReadWord(Address(SITE_GLOBAL_BUTTON_UPDATE)) == Address(HOST_GLOBAL_BUTTON_UPDATE) + 0x10,
+           "the global update's slot to hold another build's update");
+    DefinePlayerGlobals();
+    DefineAbility(404, 30);
+    SetGlobalAbility(2, 2, 0x60, 404);
+    static World world;
+    HostSimulatePre(world);
+    HostTicks(world, 10);
+    UseGlobalAbility(0);
+    HostTicks(world, 5);  // 15
+    LockGlobalAbility(3, true);
+    const uint32_t reasons = HostReasonsCallCount();
+    HudFrame();
+    Expect(HostUpdateCount() == 16 + 8 && GlobalUpdateCount() == 0 && HostReasonsCallCount() - reasons == 24,
+           "24 ability updates, each with its reasons call, and no global update; found %u, %u, %u",
+           HostUpdateCount(), GlobalUpdateCount(), HostReasonsCallCount() - reasons);
+    ExpectGlobalControl(0, 401, 0, 0x50);
+    ExpectGlobalControl(1, 402, 0, 0x50);
+    ExpectGlobalControl(2, 404, 2, 0x60);
+    ExpectGlobalControl(3, 403, 0, 0x50);
+    for (int button = 4; button < kGlobalButtons; ++button) {
+        ExpectGlobalControl(button, 0, 0, 0);
+        Expect(std::isnan(GlobalDrawnSweep(button)), "no sweep on empty global button %d", button);
+        ExpectGlobal(button, false, false, "empty");
+    }
+    for (int button = 0; button < kGlobalButtons; ++button) {
+        char path[48];
+        snprintf(path, sizeof path, "/global_abilities/global_btn%02d", button);
+        Expect(std::strcmp(reinterpret_cast<const char *>(GlobalButtonWidget(button) + kWidgetSlashPath), path) == 0,
+               "global widget %d to keep its path %s", button, path);
+    }
+    Expect(GlobalDrawnSweep(0) == 5 / 60.0f && TrueGlobalSecondsLeft(0) == 6, "401 a twelfth through, 5500 ms left");
+    ExpectGlobal(0, false, true, "recharging");
+    Expect(GlobalDrawnSweep(2) == 0.0f && GlobalTruth(2).usable, "a usable global button's sweep cleared");
+    ExpectGlobal(2, true, true, "usable");
+    Expect(std::isnan(GlobalDrawnSweep(3)), "no sweep on a locked global button");
+    ExpectGlobal(3, false, true, "locked");
+
+    // HOST_REASONS gets the global control, its ability and owner and the codes of the truth.
+    const struct {
+        int button;
+        uint32_t ability, owner;
+        std::vector<uint32_t> codes;
+    } reasonCases[] = {{0, 401, 0x50, {kReasonRecharging}}, {3, 403, 0x50, {kReasonLocked}}, {2, 404, 0x60, {}}};
+    for (const auto &c : reasonCases) {
+        UpdateGlobalButton(c.button);
+        HostReasonsCall seen = LastHostReasonsCall();
+        Expect(seen.ecx == reinterpret_cast<uint32_t>(GlobalButtonControl(c.button)) && seen.first == c.ability &&
+                   seen.second == c.owner && GlobalTruth(c.button).reasons == c.codes &&
+                   std::equal(c.codes.begin(), c.codes.end(), HostReasonCodes()),
+               "HOST_REASONS to see global control %d, ability %u of owner %X and its codes", c.button, c.ability,
+               c.owner);
+    }
+    LockGlobalAbility(0, true);
+    UpdateGlobalButton(0);
+    Expect(HostReasonCodes()[0] == kReasonRecharging && HostReasonCodes()[1] == kReasonLocked &&
+               GlobalDrawnSweep(0) == 5 / 60.0f,
+           "a locked global recharge: both codes, the sweep drawn");
+    LockGlobalAbility(0, false);
+
+    // The sweep and the truth follow the ticks: 401 used at tick 10 recharges until tick 70.
+    const struct {
+        int tick, seconds;
+        float share;
+    } points[] = {{21, 5, 11 / 60.0f}, {69, 1, 59 / 60.0f}, {70, 0, 0}};
+    for (const auto &point : points) {
+        HostTicks(world, point.tick - HostMatchTicks());
+        HudFrame();
+        Expect(TrueGlobalSecondsLeft(0) == point.seconds && GlobalDrawnSweep(0) == point.share,
+               "at tick %d: %d s left, sweep %g; found %d s, sweep %g", point.tick, point.seconds, point.share,
+               TrueGlobalSecondsLeft(0), GlobalDrawnSweep(0));
+        ExpectGlobal(0, point.seconds == 0, true, "through its recharge");
+    }
+
+    // Another owner on a button: its control holds it from the next update.
+    SetGlobalAbility(1, 1, 0x51, 402);
+    UseGlobalAbility(1);
+    HostTicks(world, 5);
+    HudFrame();
+    ExpectGlobalControl(1, 402, 1, 0x51);
+    UpdateGlobalButton(1);
+    Expect(GlobalDrawnSweep(1) == 5 / 25.0f && LastHostReasonsCall().second == 0x51,
+           "402 of owner kind 1, owner 51 a fifth through, found %g", GlobalDrawnSweep(1));
+
+    // Every global update goes through the ability update's slot, checked as a squad's.
+    static uint32_t passed;
+    LayWord(slot, Code().Increment(reinterpret_cast<uint32_t>(&passed)).Jump(update).Finish());
+    HudFrame();
+    Expect(passed == 24, "24 updates through the ability update's slot, found %u", passed);
+    LayWord(slot, Code().Bytes({0xBA, 0x00, 0x00, 0x00, 0x00}).Jump(update).Finish());  // mov edx, 0
+    std::string problem;
+    UpdateGlobalButton(0, &problem);
+    ExpectReported(problem, "the host's update to get", "a hook in the ability update's slot");
+    Expect(problem.find("global button 0") != std::string::npos, "the global button named, reported: %s",
+           problem.c_str());
+    LayWord(slot, update);
+    HudFrame();
+}
+
+SCENARIO(hud_selfcheck_updated_buttons)
+{
+    PrepareHost();
+    LayHud(MakeHudMovie());
+    LayGlobalButtons();
+    DefinePlayerGlobals();
+    DefineAbility(701, 30);
+    DefineAbility(702, 20);
+    DefineAbility(703, 10);
+    const int squad = AddSquad(1, 0x7001, {701, 702, 703});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudFrame();  // every button usable: the sweeps cleared
+    UseAbility(squad, 701);
+    UseAbility(squad, 703);
+    UseGlobalAbility(0);
+    UseGlobalAbility(1);
+    HostTicks(world, 4);
+
+    Expect(UpdatedGlobalButtons() == 0xFF, "all global buttons updated until set, found %02X", UpdatedGlobalButtons());
+    SetUpdatedAbilityButtons(2);
+    SetGlobalButtonUpdated(1, false);
+    Expect(UpdatedGlobalButtons() == 0xFD, "global button 1 left alone, found %02X", UpdatedGlobalButtons());
+    uint32_t updates = HostUpdateCount(), globals = GlobalUpdateCount();
+    HudFrame();
+    Expect(HostUpdateCount() - updates == 2 && GlobalUpdateCount() - globals == 7,
+           "2 ability and 7 global updates, found %u, %u", HostUpdateCount() - updates, GlobalUpdateCount() - globals);
+    Expect(DrawnSweep(0) == 4 / 30.0f && GlobalDrawnSweep(0) == 4 / 60.0f, "the buttons updated drawn");
+    Expect(DrawnSweep(2) == 0.0f && ButtonTruth(2).recharging && GlobalDrawnSweep(1) == 0.0f &&
+               GlobalTruth(1).recharging,
+           "the buttons left alone to keep their cleared sweeps while they recharge");
+
+    // A change made during a frame waits for the next one.
+    const uint32_t update = Address(HOST_ABILITY_BUTTON_UPDATE), slot = Address(SITE_ABILITY_BUTTON_UPDATE);
+    LayWord(slot, Code()
+                      .Bytes({0x60, 0xB8})  // pushad; mov eax, UpdateFewerButtons
+                      .Word(reinterpret_cast<uint32_t>(&UpdateFewerButtons))
+                      .Bytes({0xFF, 0xD0, 0x61})  // call eax; popad
+                      .Jump(update)
+                      .Finish());
+    updates = HostUpdateCount(), globals = GlobalUpdateCount();
+    HudFrame();
+    Expect(HostUpdateCount() - updates == 2 && GlobalUpdateCount() - globals == 7,
+           "the frame under way to keep 2 ability and 7 global updates, found %u, %u", HostUpdateCount() - updates,
+           GlobalUpdateCount() - globals);
+    LayWord(slot, update);
+    updates = HostUpdateCount(), globals = GlobalUpdateCount();
+    HudFrame();
+    Expect(HostUpdateCount() - updates == 1 && GlobalUpdateCount() - globals == 6,
+           "the next frame to make 1 ability and 6 global updates, found %u, %u", HostUpdateCount() - updates,
+           GlobalUpdateCount() - globals);
+
+    // Buttons the frames leave alone updated from this thread while the HUD thread idles.
+    HudThread hud;
+    hud.PlayTicks(world, 2);  // 6
+    Expect(LastGlobalUpdateThread() == hud.ThreadId() && GlobalDrawnSweep(1) == 0.0f && DrawnSweep(2) == 0.0f,
+           "frames on the HUD thread leaving global button 1 and ability button 2 alone");
+    UpdateGlobalButton(1);
+    UpdateButton(2);
+    Expect(LastGlobalUpdateThread() == GetCurrentThreadId() && LastUpdateThread() == GetCurrentThreadId() &&
+               GlobalDrawnSweep(1) == 6 / 25.0f && DrawnSweep(2) == 6 / 10.0f,
+           "global button 1 and ability button 2 drawn from this thread, found %g, %g", GlobalDrawnSweep(1),
+           DrawnSweep(2));
+    hud.PlayTicks(world, 1);  // 7
+    Expect(DrawnSweep(0) == 7 / 30.0f && DrawnSweep(2) == 6 / 10.0f && GlobalDrawnSweep(1) == 6 / 25.0f,
+           "the HUD thread's frames to leave them alone still");
+
+    SetUpdatedAbilityButtons(kAbilityButtons);
+    SetGlobalButtonUpdated(0, true);
+    SetGlobalButtonUpdated(1, true);
+    updates = HostUpdateCount(), globals = GlobalUpdateCount();
+    hud.Frames(1);
+    Expect(HostUpdateCount() - updates == 16 && GlobalUpdateCount() - globals == 8 &&
+               DrawnSweep(2) == 7 / 10.0f && GlobalDrawnSweep(1) == 7 / 25.0f,
+           "every button updated again");
 }

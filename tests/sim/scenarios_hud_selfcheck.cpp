@@ -1,7 +1,7 @@
 // The simulated HUD on its own, without the add-on: the movie's virtual table and commands,
 // the host's ability button update through its slot, the selection and the ground truth,
-// the HUD thread beside the simulation, and that every check they make catches the fault it
-// is there for.
+// recharges that stand still, the HUD thread beside the simulation, and that every check
+// they make catches the fault it is there for.
 #include <cmath>
 #include <cstring>
 
@@ -505,4 +505,64 @@ SCENARIO(hud_selfcheck_thread)
     Expect(DrawnSweep(0) == share && LastUpdateThread() == hud.ThreadId(),
            "frames in turn again after the free run, drawing %g", share);
     Note("%ld free frames beside %d ticks", free, HostMatchTicks() - 12);
+}
+
+SCENARIO(hud_selfcheck_frozen)
+{
+    PrepareHost();
+    LayHud(MakeHudMovie());
+    DefineAbility(601, 40);
+    DefineAbility(602, 40);
+    const int squad = AddSquad(0, 0x6001, {601, 602});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    UseAbility(squad, 601);
+    UseAbility(squad, 602);
+    HostTicks(world, 10);
+    FreezeRecharge(squad, 601, true);
+
+    // 601 stands at 10 of its 40 ticks, past its end too; 602 goes on and ends.
+    const struct {
+        int tick;
+        float other;  // 602's sweep
+    } points[] = {{11, 11 / 40.0f}, {25, 25 / 40.0f}, {39, 39 / 40.0f}, {40, 0}, {60, 0}};
+    for (const auto &point : points) {
+        const int tick = point.tick;
+        HostTicks(world, tick - HostMatchTicks());
+        HudFrame();
+        UpdateButton(0);
+        AbilityTruth frozen = ButtonTruth(0);
+        Expect(frozen.recharging && frozen.share == 0.25f && frozen.msLeft == 3000 && TrueSecondsLeft(0) == 3 &&
+                   DrawnSweep(0) == 0.25f && frozen.reasons == std::vector<uint32_t>{kReasonRecharging} &&
+                   HostReasonCodes()[0] == kReasonRecharging,
+               "at tick %d the frozen recharge at a quarter with 3000 ms left, found share %g, %u ms, sweep %g", tick,
+               frozen.share, frozen.msLeft, DrawnSweep(0));
+        ExpectButton(0, false, true, "frozen");
+        Expect(ButtonTruth(1).usable == (tick >= 40) && DrawnSweep(1) == point.other,
+               "at tick %d 602 going on, found sweep %g", tick, DrawnSweep(1));
+    }
+
+    // Unfrozen at tick 60, it goes on from a quarter: as if used at tick 50.
+    FreezeRecharge(squad, 601, false);
+    HostTicks(world, 5);
+    HudFrame();
+    Expect(DrawnSweep(0) == 15 / 40.0f && ButtonTruth(0).msLeft == 2500, "at tick 65 15 of 40 ticks, found sweep %g",
+           DrawnSweep(0));
+    HostTicks(world, 25);
+    HudFrame();
+    Expect(ButtonTruth(0).usable && DrawnSweep(0) == 0.0f, "at tick 90 over, found sweep %g", DrawnSweep(0));
+    ExpectButton(0, true, true, "after its recharge");
+
+    // A freeze ends with its match: a use in the next one runs.
+    UseAbility(squad, 601);
+    HostTicks(world, 4);
+    FreezeRecharge(squad, 601, true);
+    HostSimulatePre(world);
+    Expect(ButtonTruth(0).usable, "the frozen recharge over with its match");
+    UseAbility(squad, 601);
+    HostTicks(world, 2);
+    HudFrame();
+    Expect(DrawnSweep(0) == 2 / 40.0f && ButtonTruth(0).msLeft == 3800, "the new match's use running, found sweep %g",
+           DrawnSweep(0));
 }
