@@ -149,3 +149,32 @@ SCENARIO(global_stale_by_time)
     Expect(ShownGlobalSeconds(1) == 0, "button 1 not drawn for 300 ms hidden");
     Expect(ShownGlobalSeconds(0) > 0, "button 0, drawn at every update, kept");
 }
+
+// A build whose global buttons go through the ability button update instead of their own:
+// guessed numbers from the sweep, without exact ticks.
+SCENARIO(global_guessed_numbers)
+{
+    LayHud(MakeHudMovie());
+    LayGlobalButtons(HostBytes::Different, GlobalRoute::ThroughAbilityUpdate);
+    LoadSimEngine();
+    LayGlobalTicksImport();
+    StartHostWithAddon(ctx);
+    Expect(HasRechargeLine(ctx, "global ability button update not at 01118B4C: guessed seconds"),
+           "the guessed seconds line");
+    DefineAbility(kOrbital, 300);
+    SetGlobalAbility(0, 0, 0x50, kOrbital);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
+    UseGlobalAbility(0);
+    hud.PlayTicks(world, 3);
+    for (int tick = 0; tick < 250; ++tick) {
+        hud.PlayTicks(world, 1);
+        int truth = TrueGlobalSecondsLeft(0);
+        Expect(ShownGlobalSeconds(0) > 0 && std::abs(ShownGlobalSeconds(0) - truth) <= 1,
+               "a guessed number within a second of %d at tick %d, found %d", truth, HostMatchTicks(),
+               ShownGlobalSeconds(0));
+    }
+    Expect(SimEngineCallCount(SIM_ENGINE_GLOBAL_TICKS) == 0, "no ticks query without the global hook");
+}

@@ -313,3 +313,55 @@ SCENARIO(recharge_bad_objects)
            "no command for the three buttons, found %zu, %zu, %zu", CallsOnButton(0), CallsOnButton(1),
            CallsOnButton(2));
 }
+
+// A sweep that stops moving for more than 15 ticks shows none; moving again, a number comes
+// back (its length learned anew, the stand counted in).
+SCENARIO(recharge_sweep_stops)
+{
+    StartRechargeHost(ctx);
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kBolt});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
+    UseAbility(squad, kBolt);
+    ExpectTruth(hud, world, 0, 30, 2);
+    FreezeRecharge(squad, kBolt, true);
+    hud.PlayTicks(world, 15);
+    Expect(ShownSeconds(0) > 0, "the number kept while the sweep stood for 15 ticks");
+    hud.PlayTicks(world, 2);
+    Expect(ShownSeconds(0) == 0, "no number once the sweep stood for more than 15 ticks, found %d",
+           ShownSeconds(0));
+    hud.PlayTicks(world, 20);
+    Expect(ShownSeconds(0) == 0, "still none while it stands");
+    FreezeRecharge(squad, kBolt, false);
+    hud.PlayTicks(world, 3);
+    Expect(ShownSeconds(0) > 0, "a number again once the sweep moves");
+}
+
+// After a selection change the game stops updating buttons it no longer uses: their
+// numbers are hidden once two passes went by without them.
+SCENARIO(recharge_selection_hides)
+{
+    StartRechargeHost(ctx, "Trace=1\r\n");
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kShield, kBolt, kGrenade});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
+    UseAbility(squad, kGrenade);
+    hud.PlayTicks(world, 10);
+    Expect(ShownSeconds(2) > 0, "a number on button 2");
+    SetUpdatedAbilityButtons(1);
+    hud.PlayTicks(world, 1);
+    Expect(ShownSeconds(2) > 0, "kept while its last pass is one pass ago");
+    Sleep(60);
+    hud.PlayTicks(world, 2);
+    Expect(ShownSeconds(2) == 0, "hidden after two passes without an update and 50 ms");
+    Expect(CountCalls("Receive_SetVisible", NumberClip(2)) == 2, "one show, one hide");
+    Expect(HasRechargeLine(ctx, "trace slot 2: number off ("), "the stale number's trace line");
+}
