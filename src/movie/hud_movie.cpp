@@ -24,6 +24,9 @@ const void *HolderWord(const void *object, uint32_t offset)
     return static_cast<const uint8_t *>(object) + offset;
 }
 
+// A command taking a clip path and two Numbers.
+void CallWithPathAndPair(HudMovie *movie, const char *name, const char *path, double first, double second);
+
 } // namespace
 
 HudMovie *IsHostMovie(const void *holder)
@@ -61,6 +64,19 @@ bool CallFunction(HudMovie *movie, const char *name, MovieValue *result, const M
     return reinterpret_cast<CallFunctionCall>(Table(movie)[kCallFunctionSlot])(movie, name, result, args, count);
 }
 
+namespace {
+
+void CallWithPathAndPair(HudMovie *movie, const char *name, const char *path, double first, double second)
+{
+    MovieValue args[3];
+    SetString(args[0], path);
+    SetNumber(args[1], first);
+    SetNumber(args[2], second);
+    CallFunction(movie, name, nullptr, args, 3);
+}
+
+} // namespace
+
 void MovieSetVisible(HudMovie *movie, const char *path, bool visible)
 {
     MovieValue args[2];
@@ -89,20 +105,12 @@ bool MovieDuplicateClip(HudMovie *movie, const char *slashSource, const char *na
 
 void MovieSetPosition(HudMovie *movie, const char *path, double x, double y)
 {
-    MovieValue args[3];
-    SetString(args[0], path);
-    SetNumber(args[1], x);
-    SetNumber(args[2], y);
-    CallFunction(movie, "Receive_SetMovieClipPosition", nullptr, args, 3);
+    CallWithPathAndPair(movie, "Receive_SetMovieClipPosition", path, x, y);
 }
 
 void MovieSetScale(HudMovie *movie, const char *path, double x, double y)
 {
-    MovieValue args[3];
-    SetString(args[0], path);
-    SetNumber(args[1], x);
-    SetNumber(args[2], y);
-    CallFunction(movie, "Receive_SetMovieClipScale", nullptr, args, 3);
+    CallWithPathAndPair(movie, "Receive_SetMovieClipScale", path, x, y);
 }
 
 void MovieSetTextColor(HudMovie *movie, const char *path, uint32_t color)

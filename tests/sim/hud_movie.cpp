@@ -40,17 +40,6 @@ private:
     MovieState &state_;
 };
 
-std::string Format(const char *format, ...) __attribute__((format(gnu_printf, 1, 2)));
-std::string Format(const char *format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 MovieState &StateOf(HudMovie *movie)
 {
     for (long i = 0; i < g_movieCount; ++i)

@@ -110,28 +110,6 @@ SCENARIO(global_share_estimate)
            ShownGlobalSeconds(1));
 }
 
-// A host whose global update is not at its place: the guessed-seconds line, and its global
-// buttons get no exact ticks.
-SCENARIO(global_guessed)
-{
-    LayHud(MakeHudMovie());
-    LayGlobalButtons(HostBytes::Different);
-    LoadSimEngine();
-    LayGlobalTicksImport();
-    StartHostWithAddon(ctx);
-    Expect(HasRechargeLine(ctx, "global ability button update not at 01118B4C: guessed seconds"),
-           "the guessed seconds line");
-    DefineAbility(kOrbital, 300);
-    SetGlobalAbility(0, 0, 0x50, kOrbital);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 5);
-    UseGlobalAbility(0);
-    hud.PlayTicks(world, 30);
-    Expect(SimEngineCallCount(SIM_ENGINE_GLOBAL_TICKS) == 0, "no ticks query without the global hook");
-}
-
 // A global number not drawn for more than 120 ms is hidden at the next global update of
 // its movie; one drawn a moment ago is not.
 SCENARIO(global_stale_by_time)
@@ -150,12 +128,15 @@ SCENARIO(global_stale_by_time)
     Expect(ShownGlobalSeconds(0) > 0, "button 0, drawn at every update, kept");
 }
 
-// A build whose global buttons go through the ability button update instead of their own:
-// guessed numbers from the sweep, without exact ticks.
-SCENARIO(global_guessed_numbers)
+// A host whose global update is not at its place: the guessed-seconds line and no exact
+// ticks. A build that updates its global buttons through the ability button update then
+// shows guessed numbers from the sweep.
+SCENARIO(global_guessed)
 {
+    bool throughAbilityUpdate = ctx.variant == "through_ability_update";
     LayHud(MakeHudMovie());
-    LayGlobalButtons(HostBytes::Different, GlobalRoute::ThroughAbilityUpdate);
+    LayGlobalButtons(HostBytes::Different,
+                     throughAbilityUpdate ? GlobalRoute::ThroughAbilityUpdate : GlobalRoute::OwnUpdate);
     LoadSimEngine();
     LayGlobalTicksImport();
     StartHostWithAddon(ctx);
@@ -171,6 +152,8 @@ SCENARIO(global_guessed_numbers)
     hud.PlayTicks(world, 3);
     for (int tick = 0; tick < 250; ++tick) {
         hud.PlayTicks(world, 1);
+        if (!throughAbilityUpdate)
+            continue;
         int truth = TrueGlobalSecondsLeft(0);
         Expect(ShownGlobalSeconds(0) > 0 && std::abs(ShownGlobalSeconds(0) - truth) <= 1,
                "a guessed number within a second of %d at tick %d, found %d", truth, HostMatchTicks(),

@@ -14,16 +14,6 @@ using namespace sim;
 
 namespace {
 
-// A check given a fault must name it first; given none, it must pass.
-void ExpectReported(const std::string &problem, const char *reported, const char *what)
-{
-    if (!*reported)
-        Expect(problem.empty(), "%s to pass, reported: %s", what, problem.c_str());
-    else
-        Expect(problem.rfind(reported, 0) == 0, "%s to be reported as %s, reported: \"%s\"", what, reported,
-               problem.c_str());
-}
-
 uint32_t WordAt(const uint8_t *object, uint32_t offset)
 {
     uint32_t value;

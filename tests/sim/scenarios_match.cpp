@@ -13,17 +13,6 @@ const char kCoreLine[] = "match core v2: match state for the cooldown numbers (n
 const char kHooksAll[] = "match end hooks: game over yes, end of scripts yes";
 const char kInstalledAll[] = "sim hooks installed: tick yes, match start yes, match end yes";
 
-std::string Format(const char *format, ...) __attribute__((format(gnu_printf, 1, 2)));
-std::string Format(const char *format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // The add-on's formatter writes a pointer as eight lower-case hexadecimal digits.
 void ExpectStartLine(const std::string &line, const char *label, const void *world, const void *previous,
                      uint32_t flags)

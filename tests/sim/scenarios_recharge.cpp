@@ -39,6 +39,24 @@ void ExpectTruth(HudThread &hud, World &world, int button, int ticks, int from =
     }
 }
 
+// One squad selected with its abilities, a match started and played for `ticks`.
+struct SquadMatch {
+    World world;
+    HudThread hud;
+    int squad = -1;
+};
+
+SquadMatch &StartSquadMatch(const std::vector<uint32_t> &abilities, int ticks)
+{
+    DefineAbilities();
+    static SquadMatch match;
+    match.squad = AddSquad(kSquadKind, 0x501, abilities);
+    SelectSquad(match.squad);
+    HostSimulatePre(match.world);
+    match.hud.PlayTicks(match.world, ticks);
+    return match;
+}
+
 const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button movie; every recharge per squad and "
                          "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable "
                          "button";
@@ -56,13 +74,10 @@ SCENARIO(recharge_countdown)
                "global ability button update not at 01118B4C: guessed seconds",
                "hooked ability button update (vtable 0111AFBC)",
                "hooked the reasons call at 00B9B075: a number only for the game's own recharge (reason 0xD / 0xE)"});
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kShield, kBolt});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 10);
+    SquadMatch &match = StartSquadMatch({kShield, kBolt}, 10);
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     ClearMovieCalls(TheHudMovie());
     UseAbility(squad, kShield);
     // The length is learned from the second share on.
@@ -124,13 +139,10 @@ SCENARIO(recharge_selection)
 SCENARIO(recharge_locked)
 {
     StartRechargeHost(ctx);
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kBolt, kShield});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 5);
+    SquadMatch &match = StartSquadMatch({kBolt, kShield}, 5);
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(squad, kBolt);
     ExpectTruth(hud, world, 0, 20, 2);
     LockAbility(squad, kBolt, true);
@@ -175,13 +187,10 @@ SCENARIO(recharge_settings)
 {
     bool off = ctx.variant == "off";
     StartRechargeHost(ctx, off ? "Enabled=0\r\n" : "DigitSize=5\r\nColor=ff0000\r\n");
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kShield});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 5);
+    SquadMatch &match = StartSquadMatch({kShield}, 5);
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(squad, kShield);
     hud.PlayTicks(world, 20);
     if (off) {
@@ -239,13 +248,10 @@ SCENARIO(recharge_host_differs)
     Expect(std::memcmp(reinterpret_cast<const void *>(Address(SITE_REASONS_CALL)), reasons.data(), 5) == 0,
            "the reasons call untouched");
 
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kShield});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 3);
+    SquadMatch &match = StartSquadMatch({kShield}, 3);
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(squad, kShield);
     hud.PlayTicks(world, 10);
     Expect(MovieCalls(TheHudMovie()).empty(), "no number drawn without the ability button hook");
@@ -257,13 +263,10 @@ SCENARIO(recharge_host_differs)
 SCENARIO(recharge_no_count_clip)
 {
     StartRechargeHost(ctx, "", MakeHudMovie({"ability_btn00.count"}));
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kShield, kBolt});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 3);
+    SquadMatch &match = StartSquadMatch({kShield, kBolt}, 3);
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(squad, kShield);
     UseAbility(squad, kBolt);
     hud.PlayTicks(world, 5);
@@ -280,13 +283,10 @@ SCENARIO(recharge_no_count_clip)
 SCENARIO(recharge_bad_objects)
 {
     StartRechargeHost(ctx);
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kShield, kBolt, kGrenade});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 2);
+    SquadMatch &match = StartSquadMatch({kShield, kBolt, kGrenade}, 2);
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
 
     // Button 0: its form leads to a movie whose table lies one byte below the range.
     static uint32_t badMovie[1] = {0xF87000 - 1};
@@ -319,13 +319,10 @@ SCENARIO(recharge_bad_objects)
 SCENARIO(recharge_sweep_stops)
 {
     StartRechargeHost(ctx);
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kBolt});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 5);
+    SquadMatch &match = StartSquadMatch({kBolt}, 5);
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(squad, kBolt);
     ExpectTruth(hud, world, 0, 30, 2);
     FreezeRecharge(squad, kBolt, true);
@@ -346,13 +343,10 @@ SCENARIO(recharge_sweep_stops)
 SCENARIO(recharge_selection_hides)
 {
     StartRechargeHost(ctx, "Trace=1\r\n");
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kShield, kBolt, kGrenade});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 5);
+    SquadMatch &match = StartSquadMatch({kShield, kBolt, kGrenade}, 5);
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(squad, kGrenade);
     hud.PlayTicks(world, 10);
     Expect(ShownSeconds(2) > 0, "a number on button 2");

@@ -139,6 +139,24 @@ void Expect(bool ok, const char *format, ...)
     Fail("expected %s", message.c_str());
 }
 
+void ExpectReported(const std::string &problem, const char *reported, const char *what)
+{
+    if (!*reported)
+        Expect(problem.empty(), "%s to pass, reported: %s", what, problem.c_str());
+    else
+        Expect(problem.rfind(reported, 0) == 0, "%s to be reported as %s, reported: \"%s\"", what, reported,
+               problem.c_str());
+}
+
+std::string Format(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    return text;
+}
+
 void Note(const char *format, ...)
 {
     va_list args;

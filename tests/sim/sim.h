@@ -41,6 +41,10 @@ struct Registrar {
 [[noreturn]] void Fail(const char *format, ...) __attribute__((format(gnu_printf, 1, 2)));
 void Expect(bool ok, const char *format, ...) __attribute__((format(gnu_printf, 2, 3)));
 void Note(const char *format, ...) __attribute__((format(gnu_printf, 1, 2)));
+// A self-check given a fault must name it first (`reported`, the start of the problem);
+// given none ("" reported), it must pass.
+void ExpectReported(const std::string &problem, const char *reported, const char *what);
+std::string Format(const char *format, ...) __attribute__((format(gnu_printf, 1, 2)));
 // With `problem` null, as Expect; otherwise the first failure is kept in *problem (without
 // the word "expected") and the process goes on: a scenario proves so that a check catches
 // the fault it is for.
