@@ -3,26 +3,20 @@
 #include <windows.h>
 
 #include "core/match_core.h"
-#include "patch/memory_probe.h"
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_settings.h"
+#include "recharge/widget_fields.h"
 #include "startup/text_log.h"
 
 ButtonSlot g_buttonSlots[kSlotCount];
 uint32_t g_loggedSlots;
 
-namespace {
-
-constexpr uint32_t kIdentificationPath = 0xDD0;
-
-} // namespace
-
 void RecordButtonShare(void *widget, float share)
 {
     if (!g_rechargeSettings.enabled || !widget || !MatchIsRunning())
         return;
-    const char *path = static_cast<const char *>(widget) + kIdentificationPath;
-    if (!IsReadable(path, 16) || path[0] != '/')
+    char path[64];
+    if (!ReadIdentificationPath(widget, path))
         return;
     int slot = IdentifyButtonSlot(path);
     if (slot < 0)

@@ -61,6 +61,8 @@ SCENARIO(global_exact)
         checked += truth > 0;
     }
     Expect(checked > 250, "the whole recharge checked (%d ticks)", checked);
+    Expect(HasRechargeLine(ctx, "button /global_abilities/global_btn00 -> slot 16 (share 0.0"),
+           "the global button's first share identified as slot 16");
     Expect(ShownGlobalSeconds(1) == 0, "nothing on the usable global button");
 }
 
