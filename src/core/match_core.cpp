@@ -13,11 +13,6 @@ namespace {
 const MatchCoreRecord *g_adoptedRecord;
 wchar_t g_clockSettingsPath[kPathChars];
 
-template <typename T> T Load(const T &field)
-{
-    return __atomic_load_n(&field, __ATOMIC_RELAXED);
-}
-
 int32_t QUELLIN_CDECL OwnIsLoading()
 {
     return StateIsLoading(g_matchState);
@@ -35,12 +30,12 @@ int32_t QUELLIN_CDECL OwnIsRunning()
 
 uint32_t QUELLIN_CDECL OwnGameTimeMs()
 {
-    return Load(g_matchState.gameMs);
+    return LoadField(g_matchState.gameMs);
 }
 
 int32_t QUELLIN_CDECL OwnTickCount()
 {
-    return Load(g_matchState.ticks);
+    return LoadField(g_matchState.ticks);
 }
 
 float QUELLIN_CDECL OwnMsPerTick()

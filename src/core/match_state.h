@@ -14,6 +14,17 @@ struct MatchState {
     uint32_t lastTickWallMs;
 };
 
+// Other threads read the state without a lock: every field is read and written whole.
+template <typename T> T LoadField(const T &field)
+{
+    return __atomic_load_n(&field, __ATOMIC_RELAXED);
+}
+
+template <typename T> void StoreField(T &field, T value)
+{
+    __atomic_store_n(&field, value, __ATOMIC_RELAXED);
+}
+
 constexpr uint32_t ONLINE_SESSION_MASK = 0x558;
 constexpr float kMsPerTick = 100.0f;
 

@@ -2,17 +2,6 @@
 
 namespace {
 
-// Other threads read the state without a lock: every field is written whole.
-template <typename T> void Store(T &field, T value)
-{
-    __atomic_store_n(&field, value, __ATOMIC_RELAXED);
-}
-
-template <typename T> T Load(const T &field)
-{
-    return __atomic_load_n(&field, __ATOMIC_RELAXED);
-}
-
 void Log(const MatchTrackerEnv &env, const char *format, ...) __attribute__((format(gnu_printf, 2, 3)));
 void Log(const MatchTrackerEnv &env, const char *format, ...)
 {
@@ -34,20 +23,20 @@ unsigned long Seconds(uint32_t gameMs)
 
 void StartMatch(MatchState &state, void *world, const char *label, const MatchTrackerEnv &env)
 {
-    Log(env, "match start (%s): World %p, previous %p, session flags %lX", label, world, Load(state.world),
+    Log(env, "match start (%s): World %p, previous %p, session flags %lX", label, world, LoadField(state.world),
         static_cast<unsigned long>(env.sessionFlags()));
-    Store(state.world, world);
-    Store(state.gameMs, 0u);
-    Store(state.lastTickWallMs, 0u);
-    Store(state.ticks, 0);
-    Store(state.inMatch, 1);
-    Store(state.ended, 0);
-    Store(state.firstTickWallMs, 0u);
+    StoreField(state.world, world);
+    StoreField(state.gameMs, 0u);
+    StoreField(state.lastTickWallMs, 0u);
+    StoreField(state.ticks, 0);
+    StoreField(state.inMatch, 1);
+    StoreField(state.ended, 0);
+    StoreField(state.firstTickWallMs, 0u);
 }
 
 bool OverForTheClock(const MatchState &state)
 {
-    return Load(state.ended) == 0 && Load(state.inMatch) == 1;
+    return LoadField(state.ended) == 0 && LoadField(state.inMatch) == 1;
 }
 
 } // namespace
@@ -60,69 +49,69 @@ void TrackSimulatePre(MatchState &state, void *world, const MatchTrackerEnv &env
 void TrackTick(MatchState &state, void *world, const MatchTrackerEnv &env)
 {
     uint32_t now = env.wallMs();
-    if (world != Load(state.world)) {
+    if (world != LoadField(state.world)) {
         StartMatch(state, world, "first tick of a new World", env);
     } else {
-        uint32_t last = Load(state.lastTickWallMs);
+        uint32_t last = LoadField(state.lastTickWallMs);
         if (last != 0 && now - last > kStallMs)
             Log(env, "sim stood still for %lu s (pause or lag), the clock waited",
                 static_cast<unsigned long>((now - last) / 1000));
     }
-    if (Load(state.firstTickWallMs) == 0)
-        Store(state.firstTickWallMs, now);
-    Store(state.lastTickWallMs, now);
-    int32_t ticks = Load(state.ticks) + 1;
-    Store(state.ticks, ticks);
-    Store(state.gameMs, static_cast<uint32_t>(ticks) * 100u);
+    if (LoadField(state.firstTickWallMs) == 0)
+        StoreField(state.firstTickWallMs, now);
+    StoreField(state.lastTickWallMs, now);
+    int32_t ticks = LoadField(state.ticks) + 1;
+    StoreField(state.ticks, ticks);
+    StoreField(state.gameMs, static_cast<uint32_t>(ticks) * 100u);
     if (ticks % kTickRateEvery == 0)
         ReportTickRate(state, "every 480 ticks", env);
 }
 
 void TrackMatchEnd(MatchState &state, const MatchTrackerEnv &env)
 {
-    uint32_t gameMs = Load(state.gameMs);
+    uint32_t gameMs = LoadField(state.gameMs);
     Log(env, "match end: %lu:%02lu of game time, %ld ticks", Minutes(gameMs), Seconds(gameMs),
-        static_cast<long>(Load(state.ticks)));
-    Store(state.inMatch, 0);
+        static_cast<long>(LoadField(state.ticks)));
+    StoreField(state.inMatch, 0);
 }
 
 void TrackSetGameOver(MatchState &state, const MatchTrackerEnv &env)
 {
     if (OverForTheClock(state)) {
-        uint32_t gameMs = Load(state.gameMs);
+        uint32_t gameMs = LoadField(state.gameMs);
         Log(env, "game over (SetGameOver): %lu:%02lu of game time, clock off", Minutes(gameMs), Seconds(gameMs));
         ReportTickRate(state, "game over", env);
     }
-    Store(state.ended, 1);
+    StoreField(state.ended, 1);
 }
 
 void TrackEndScript(MatchState &state, const MatchTrackerEnv &env)
 {
     if (OverForTheClock(state)) {
-        uint32_t gameMs = Load(state.gameMs);
+        uint32_t gameMs = LoadField(state.gameMs);
         Log(env, "match scripts end (EndScript): %lu:%02lu of game time, clock off", Minutes(gameMs),
             Seconds(gameMs));
         ReportTickRate(state, "end of scripts", env);
     }
-    if (Load(state.inMatch) == 1)
-        Store(state.ended, 1);
+    if (LoadField(state.inMatch) == 1)
+        StoreField(state.ended, 1);
 }
 
 void TrackLoadingScreen(MatchState &state, const MatchTrackerEnv &env)
 {
-    if (Load(state.inMatch) != 1 || Load(state.ticks) == 0 || Load(state.ended) != 0)
+    if (LoadField(state.inMatch) != 1 || LoadField(state.ticks) == 0 || LoadField(state.ended) != 0)
         return;
-    Store(state.ended, 1);
-    uint32_t gameMs = Load(state.gameMs);
+    StoreField(state.ended, 1);
+    uint32_t gameMs = LoadField(state.gameMs);
     Log(env, "loading screen out of the match: %lu:%02lu of game time, clock off", Minutes(gameMs), Seconds(gameMs));
 }
 
 void ReportTickRate(const MatchState &state, const char *label, const MatchTrackerEnv &env)
 {
-    uint32_t first = Load(state.firstTickWallMs);
+    uint32_t first = LoadField(state.firstTickWallMs);
     uint32_t wall = first != 0 ? env.wallMs() - first : 0;
-    int32_t ticks = Load(state.ticks);
-    uint32_t gameMs = Load(state.gameMs);
+    int32_t ticks = LoadField(state.ticks);
+    uint32_t gameMs = LoadField(state.gameMs);
     double gamePerTick = 0.0;
     double wallPerTick = 0.0;
     if (ticks != 0) {
