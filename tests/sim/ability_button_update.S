@@ -21,13 +21,10 @@
 #define SAVED 12                    /* EBX, ESI, EDI below the frame pointer */
 #define MARK 0x0B5E55ED              /* what EBX holds across the calls */
 
+    .include "harness_macros.inc"
+
 .macro KEPT step
-    pushl %esp
-    pushl %ebp
-    pushl %edi
-    pushl %esi
-    pushl %ebx
-    pushl %eax
+    PUSH_KEPT
     pushl $\step
     call _SimAbilityUpdateKept
     movl _SimUpdateFrame, %ebp
@@ -40,22 +37,7 @@
     .text
     .globl _SimAbilityButtonUpdate
 _SimAbilityButtonUpdate:
-    pushl %ebp
-    movl %esp, %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
-    subl $PLAN_SIZE, %esp
-    movl %ecx, %esi
-    movl %esp, %edi
-    pushl %ebp
-    pushl %edi
-    pushl 8(%ebp)                   /* the argument */
-    pushl %edx
-    pushl %esi
-    call _SimAbilityUpdateBegin     /* the widget's bytes, the reason codes and the plan */
-    addl $20, %esp
-    movl $MARK, %ebx
+    UPDATE_BEGIN _SimAbilityUpdateBegin, PLAN_SIZE, MARK  /* the widget's bytes, the reason codes and the plan */
 
     leal PLAN_RECORD(%edi), %eax
     pushl %eax                      /* the record, then the second and first arguments */
@@ -75,12 +57,7 @@ _SimAbilityButtonUpdate:
 
 1:  pushl %edi
     call _SimAbilityUpdateEnd
-    leal -SAVED(%ebp), %esp
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret $4
+    UPDATE_RETURN
 
 /* void SimHudCall(const uint32_t *slot, uint32_t registers[8], uint32_t argument)
  * (cdecl): call [slot] with EAX..EBP of `registers` and one stack argument; the registers
@@ -98,46 +75,11 @@ hud_after:  .space 32
     .text
     .globl _SimHudCall
 _SimHudCall:
-    pushl %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
-    movl %esp, hud_stack
+    HARNESS_ENTER hud_stack
     movl 24(%esp), %eax
     movl %eax, hud_file
     pushl 28(%esp)
     movl 24(%esp), %eax             /* the slot, read right before the call */
     movl (%eax), %eax
     movl %eax, hud_target
-    movl hud_file, %eax
-    movl 4(%eax), %ebx
-    movl 8(%eax), %ecx
-    movl 12(%eax), %edx
-    movl 16(%eax), %esi
-    movl 20(%eax), %edi
-    movl 24(%eax), %ebp
-    movl 0(%eax), %eax
-    call *hud_target
-
-    movl %eax, hud_after
-    movl %ebx, hud_after+4
-    movl %ecx, hud_after+8
-    movl %edx, hud_after+12
-    movl %esi, hud_after+16
-    movl %edi, hud_after+20
-    movl %ebp, hud_after+24
-    movl %esp, hud_after+28
-    movl hud_stack, %esp
-    cld
-    movl $hud_after, %esi
-    movl hud_file, %edi
-    movl $7, %ecx
-    rep movsl
-    movl hud_after+28, %eax
-    subl hud_stack, %eax
-    movl %eax, (%edi)
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret
+    HARNESS_CALL hud_file, hud_target, hud_stack, hud_after

@@ -15,47 +15,23 @@
 #define PLAN_SHARE 4
 #define PLAN_DRAW 8
 #define PLAN_SIZE 16
-#define SAVED 12                    /* EBX, ESI, EDI below the frame pointer */
 #define MARK 0x0610BA15             /* what EBX holds across the call */
+
+    .include "harness_macros.inc"
 
     .text
     .globl _SimGlobalButtonUpdate
 _SimGlobalButtonUpdate:
-    pushl %ebp
-    movl %esp, %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
-    subl $PLAN_SIZE, %esp
-    movl %ecx, %esi
-    movl %esp, %edi
-    pushl %ebp
-    pushl %edi
-    pushl 8(%ebp)                   /* the argument record */
-    pushl %edx
-    pushl %esi
-    call _SimGlobalUpdateBegin      /* the widget's bytes and the plan */
-    addl $20, %esp
-    movl $MARK, %ebx
+    UPDATE_BEGIN _SimGlobalUpdateBegin, PLAN_SIZE, MARK  /* the argument record; the widget's bytes and the plan */
 
     cmpl $0, PLAN_DRAW(%edi)
     je 1f
     pushl PLAN_SHARE(%edi)
     movl PLAN_WIDGET(%edi), %eax
     call *_SimSetProgressRoutine    /* removes the share */
-    pushl %esp
-    pushl %ebp
-    pushl %edi
-    pushl %esi
-    pushl %ebx
-    pushl %eax
+    PUSH_KEPT
     call _SimGlobalUpdateKept
     movl _SimGlobalUpdateFrame, %ebp
 
 1:  call _SimGlobalUpdateEnd
-    leal -SAVED(%ebp), %esp
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret $4
+    UPDATE_RETURN

@@ -101,6 +101,14 @@ void LaySetProgress(HostBytes bytes)
     g_setProgressLaid = true;
 }
 
+void LaySetProgressPatch(const std::vector<uint8_t> &code)
+{
+    LaySetProgress();
+    const HostProfileRow &row = HostProfileEntry(SITE_SET_PROGRESS);
+    const std::vector<uint8_t> displaced(row.bytes, row.bytes + row.length);
+    LayJump(row.address, Code().Bytes(displaced).Bytes(code).Jump(row.address + row.length).Finish());
+}
+
 Registers RunSetProgress(void *widget, float share, std::string *problem)
 {
     Expect(g_setProgressLaid, "the SetProgress routine laid before it runs");

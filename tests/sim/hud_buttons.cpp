@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "hud_global_buttons.h"
+#include "running_update.h"
 
 extern "C" {
 void SimAbilityButtonUpdate();
@@ -47,17 +48,12 @@ struct Hud {
 };
 Hud g_hud;
 
-// The running update; updates run one at a time.
-struct Update {
-    volatile long busy;
-    volatile long count;
-    uint32_t control, edx, argument;
-    DWORD thread;
-    UpdatePlan *plan;
-    uint32_t reasonsBefore, codeCount;
-    std::string problem;  // the first disturbance seen inside it
+// The running update, and what it expects of its reasons call.
+struct Update : RunningUpdate<UpdatePlan> {
+    using RunningUpdate::RunningUpdate;
+    uint32_t reasonsBefore = 0, codeCount = 0;
 };
-Update g_update;
+Update g_update("ability button update", "update");
 
 uint32_t WordAt(const uint8_t *object, uint32_t offset)
 {
@@ -202,14 +198,7 @@ Registers UpdateAbilityControl(uint8_t *control, uint32_t argument, const char *
     char what[96];
     snprintf(what, sizeof what, "the update of %s through the ability update's slot", who);
     CheckRegisters(problem, in, out, kKeptByCallee, what);
-    long runs = g_update.count - before;
-    Check(problem, runs == 1, "one run of the host's ability button update in %s, found %ld", what, runs);
-    Check(problem, runs != 1 || (g_update.control == in.ecx && g_update.edx == in.edx && g_update.argument == argument),
-          "the host's update to get ECX %08X, EDX %08X, argument %08X in %s, found %08X, %08X, %08X", in.ecx, in.edx,
-          argument, what, g_update.control, g_update.edx, g_update.argument);
-    std::string inside = g_update.problem;
-    g_update.problem.clear();
-    Check(problem, inside.empty(), "%s (%s)", inside.c_str(), who);
+    g_update.CheckRun(problem, before, in, argument, what, who);
     return out;
 }
 
@@ -266,14 +255,7 @@ using namespace sim;
 extern "C" void SimAbilityUpdateBegin(uint32_t control, uint32_t edx, uint32_t argument, UpdatePlan *plan,
                                       uint32_t frame)
 {
-    if (InterlockedExchange(&g_update.busy, 1))
-        Fail("one host ability button update at a time");
-    InterlockedIncrement(&g_update.count);
-    g_update.control = control;
-    g_update.edx = edx;
-    g_update.argument = argument;
-    g_update.thread = GetCurrentThreadId();
-    g_update.plan = plan;
+    g_update.Begin(control, edx, argument, plan);
     SimUpdateFrame = frame;
     SimUpdateControl = control;
 
@@ -330,5 +312,5 @@ extern "C" void SimAbilityUpdateEnd(UpdatePlan *plan)
                        plan->record[1] == g_update.codeCount,
           "the update's reasons record to name %u codes at %p, found %u at %08X", g_update.codeCount,
           static_cast<const void *>(HostReasonCodes()), plan->record[1], plan->record[0]);
-    InterlockedExchange(&g_update.busy, 0);
+    g_update.End();
 }

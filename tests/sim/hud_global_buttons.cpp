@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "global_ticks_query.h"
+#include "running_update.h"
 
 extern "C" {
 void SimGlobalButtonUpdate();
@@ -46,16 +47,7 @@ struct Globals {
 };
 Globals g_globals;
 
-// The running update; updates run one at a time.
-struct Update {
-    volatile long busy;
-    volatile long count;
-    uint32_t control, edx, argument;
-    DWORD thread;
-    GlobalPlan *plan;
-    std::string problem;  // the first disturbance seen inside it
-};
-Update g_update;
+RunningUpdate<GlobalPlan> g_update("global ability button update", "global update");
 
 void SetWord(uint8_t *object, uint32_t offset, uint32_t value)
 {
@@ -189,17 +181,11 @@ Registers UpdateGlobalButton(int button, std::string *problem)
     long before = g_update.count;
     Registers out = CallHudUpdate(Address(SITE_GLOBAL_BUTTON_UPDATE), in, argument);
 
-    char what[64];
+    char what[64], who[32];
     snprintf(what, sizeof what, "the update of global button %d through its slot", button);
+    snprintf(who, sizeof who, "global button %d", button);
     CheckRegisters(problem, in, out, kKeptByCallee, what);
-    long runs = g_update.count - before;
-    Check(problem, runs == 1, "one run of the host's global ability button update in %s, found %ld", what, runs);
-    Check(problem, runs != 1 || (g_update.control == in.ecx && g_update.edx == in.edx && g_update.argument == argument),
-          "the host's global update to get ECX %08X, EDX %08X, argument %08X in %s, found %08X, %08X, %08X", in.ecx,
-          in.edx, argument, what, g_update.control, g_update.edx, g_update.argument);
-    std::string inside = g_update.problem;
-    g_update.problem.clear();
-    Check(problem, inside.empty(), "%s (global button %d)", inside.c_str(), button);
+    g_update.CheckRun(problem, before, in, argument, what, who);
     return out;
 }
 
@@ -254,14 +240,7 @@ using namespace sim;
 extern "C" void SimGlobalUpdateBegin(uint32_t control, uint32_t edx, uint32_t argument, GlobalPlan *plan,
                                      uint32_t frame)
 {
-    if (InterlockedExchange(&g_update.busy, 1))
-        Fail("one host global ability button update at a time");
-    InterlockedIncrement(&g_update.count);
-    g_update.control = control;
-    g_update.edx = edx;
-    g_update.argument = argument;
-    g_update.thread = GetCurrentThreadId();
-    g_update.plan = plan;
+    g_update.Begin(control, edx, argument, plan);
     SimGlobalUpdateFrame = frame;
 
     *plan = GlobalPlan{};
@@ -295,5 +274,5 @@ extern "C" void SimGlobalUpdateKept(uint32_t eax, uint32_t ebx, uint32_t esi, ui
 
 extern "C" void SimGlobalUpdateEnd()
 {
-    InterlockedExchange(&g_update.busy, 0);
+    g_update.End();
 }

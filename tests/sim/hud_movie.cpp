@@ -48,6 +48,15 @@ MovieState &StateOf(HudMovie *movie)
     Fail("a HUD movie of the simulator, given %p", static_cast<void *>(movie));
 }
 
+// What `use` makes of the movie's state, read or changed under its lock: the HUD thread
+// may be calling the movie meanwhile.
+template <typename Use> auto UnderLock(HudMovie *movie, Use use)
+{
+    MovieState &state = StateOf(movie);
+    Locked lock(state);
+    return use(state);
+}
+
 bool IsChildOrSelf(const std::string &path, const std::string &root)
 {
     return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
@@ -380,48 +389,40 @@ uint32_t MovieVtable()
 
 Clip ClipState(HudMovie *movie, const std::string &path)
 {
-    MovieState &state = StateOf(movie);
-    Locked lock(state);
-    Clip *clip = Find(state, path);
-    return clip ? *clip : Clip{};
+    return UnderLock(movie, [&path](MovieState &state) {
+        Clip *clip = Find(state, path);
+        return clip ? *clip : Clip{};
+    });
 }
 
 std::vector<std::string> ClipPaths(HudMovie *movie)
 {
-    MovieState &state = StateOf(movie);
-    Locked lock(state);
-    std::vector<std::string> paths;
-    for (const auto &entry : state.clips)
-        paths.push_back(entry.first);
-    return paths;
+    return UnderLock(movie, [](MovieState &state) {
+        std::vector<std::string> paths;
+        for (const auto &entry : state.clips)
+            paths.push_back(entry.first);
+        return paths;
+    });
 }
 
 std::vector<MovieCall> MovieCalls(HudMovie *movie)
 {
-    MovieState &state = StateOf(movie);
-    Locked lock(state);
-    return state.calls;
+    return UnderLock(movie, [](MovieState &state) { return state.calls; });
 }
 
 void ClearMovieCalls(HudMovie *movie)
 {
-    MovieState &state = StateOf(movie);
-    Locked lock(state);
-    state.calls.clear();
+    UnderLock(movie, [](MovieState &state) { state.calls.clear(); });
 }
 
 std::string MovieFault(HudMovie *movie)
 {
-    MovieState &state = StateOf(movie);
-    Locked lock(state);
-    return state.fault;
+    return UnderLock(movie, [](MovieState &state) { return state.fault; });
 }
 
 void ClearMovieFault(HudMovie *movie)
 {
-    MovieState &state = StateOf(movie);
-    Locked lock(state);
-    state.fault.clear();
+    UnderLock(movie, [](MovieState &state) { state.fault.clear(); });
 }
 
 namespace {

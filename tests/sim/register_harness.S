@@ -12,6 +12,8 @@
  * Every general register belongs to the callee during the call, so the harness keeps
  * what it needs afterwards in static memory: one call at a time. */
 
+    .include "harness_macros.inc"
+
     .bss
     .balign 4
 harness_stack:  .space 4        /* ESP before the arguments: also the way back to our frame */
@@ -22,11 +24,7 @@ after:          .space 32
     .text
     .globl _SimRegisterCall
 _SimRegisterCall:
-    pushl %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
-    movl %esp, harness_stack
+    HARNESS_ENTER harness_stack
     movl 20(%esp), %eax
     movl (%eax), %eax
     movl %eax, call_target
@@ -38,35 +36,4 @@ _SimRegisterCall:
     pushl -4(%esi,%ecx,4)
     decl %ecx
     jmp 1b
-2:  movl register_file, %eax
-    movl 4(%eax), %ebx
-    movl 8(%eax), %ecx
-    movl 12(%eax), %edx
-    movl 16(%eax), %esi
-    movl 20(%eax), %edi
-    movl 24(%eax), %ebp
-    movl 0(%eax), %eax
-    call *call_target
-
-    movl %eax, after
-    movl %ebx, after+4
-    movl %ecx, after+8
-    movl %edx, after+12
-    movl %esi, after+16
-    movl %edi, after+20
-    movl %ebp, after+24
-    movl %esp, after+28
-    movl harness_stack, %esp
-    cld                         /* the copy below and our C caller need it clear */
-    movl $after, %esi
-    movl register_file, %edi
-    movl $7, %ecx
-    rep movsl
-    movl after+28, %eax
-    subl harness_stack, %eax
-    movl %eax, (%edi)
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret
+2:  HARNESS_CALL register_file, call_target, harness_stack, after

@@ -1,7 +1,6 @@
 // The main job: the add-on in the simulated game through a whole match, shown as a
 // maintainer would watch it: what the match core publishes and logs, and what each button
 // shows next to the true remaining time. The case "trace" runs it with [Quellin] Trace=1.
-#include <cstdio>
 #include <cstdlib>
 
 #include "hud_global_buttons.h"
@@ -29,35 +28,25 @@ void ShowState(const Context &ctx, const char *stage)
     ShowNewLines(ctx);
 }
 
+// A button's part of the line, when it shows a number or has a recharge.
+std::string ButtonText(const std::string &name, int shown, const AbilityTruth &truth)
+{
+    if (shown == 0 && !truth.recharging)
+        return "";
+    std::string shownText = shown ? Format("%d", shown) : "-";
+    return Format("  %s shows %-3s (true %5.1f s)", name.c_str(), shownText.c_str(), truth.msLeft / 1000.0);
+}
+
 // One line per second of game time: every button that shows a number or has a recharge.
 void ShowButtons(const char *squad)
 {
-    char line[512];
-    int at = snprintf(line, sizeof line, "  %2d:%02d %-8s", HostMatchTicks() / 600, HostMatchTicks() / 10 % 60, squad);
-    bool any = false;
-    for (int button = 0; button < kAbilityButtons; ++button) {
-        int shown = ShownSeconds(button);
-        AbilityTruth truth = ButtonTruth(button);
-        if (shown == 0 && !truth.recharging)
-            continue;
-        any = true;
-        char shownText[16];
-        snprintf(shownText, sizeof shownText, shown ? "%d" : "-", shown);
-        at += snprintf(line + at, sizeof line - at, "  btn%02d shows %-3s (true %5.1f s)", button, shownText,
-                       truth.msLeft / 1000.0);
-    }
-    for (int button = 0; button < kGlobalButtons; ++button) {
-        int shown = ShownGlobalSeconds(button);
-        AbilityTruth truth = GlobalTruth(button);
-        if (shown == 0 && !truth.recharging)
-            continue;
-        any = true;
-        char shownText[16];
-        snprintf(shownText, sizeof shownText, shown ? "%d" : "-", shown);
-        at += snprintf(line + at, sizeof line - at, "  global%d shows %-3s (true %5.1f s)", button, shownText,
-                       truth.msLeft / 1000.0);
-    }
-    Note("%s", any ? line : (std::string(line) + "  no recharge").c_str());
+    std::string buttons;
+    for (int button = 0; button < kAbilityButtons; ++button)
+        buttons += ButtonText(Format("btn%02d", button), ShownSeconds(button), ButtonTruth(button));
+    for (int button = 0; button < kGlobalButtons; ++button)
+        buttons += ButtonText(Format("global%d", button), ShownGlobalSeconds(button), GlobalTruth(button));
+    Note("  %2d:%02d %-8s%s", HostMatchTicks() / 600, HostMatchTicks() / 10 % 60, squad,
+         buttons.empty() ? "  no recharge" : buttons.c_str());
 }
 
 void Play(HudThread &hud, World &world, int seconds, const char *squad)

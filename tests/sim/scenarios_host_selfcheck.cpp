@@ -128,12 +128,7 @@ SCENARIO(host_selfcheck_sim_engine)
            SimEngineCallCount(SIM_ENGINE_SIMULATE) - simulated);
 
     // Faulty hooks in front of the chain, each named by the first register it disturbs.
-    const uint32_t chain = ReadWord(slot);
-    const struct {
-        std::vector<uint8_t> code;
-        bool goesOn;
-        const char *reported;
-    } faults[] = {
+    const std::vector<SlotHook> faults = {
         {{0xBB, 0x78, 0x56, 0x34, 0x12}, true, "EBX"},                    // mov ebx, 0x12345678
         {{0x31, 0xED}, true, "EBP"},                                      // xor ebp, ebp
         {{0x41}, true, "ECX"},                                            // inc ecx
@@ -142,17 +137,9 @@ SCENARIO(host_selfcheck_sim_engine)
         {{0xC2, 0x04, 0x00}, false, "EAX"},                               // ret 4: Simulate never runs
         {{0xC3}, false, "ESP"},                                           // ret: the argument stays
     };
-    for (const auto &fault : faults) {
-        Code hook;
-        hook.Bytes(fault.code);
-        if (fault.goesOn)
-            hook.Jump(chain);
-        LayWord(slot, hook.Finish());
-        std::string problem;
-        CallImport(SITE_IMPORT_SIMULATE, counted, 0x5151, &problem);
-        ExpectReported(problem, fault.reported, "a faulty hook in the Simulate slot");
-    }
-    LayWord(slot, chain);
+    ExpectSlotHooksReported(
+        slot, faults, [](std::string *problem) { CallImport(SITE_IMPORT_SIMULATE, counted, 0x5151, problem); },
+        "a faulty hook in the Simulate slot");
     CallImport(SITE_IMPORT_SIMULATE, counted, 4);
 }
 

@@ -177,11 +177,7 @@ SCENARIO(hud_selfcheck_global_update)
            "3 frames of 16 ability and 8 global updates on the HUD thread");
 
     // Faults of a hook in the slot, each named by the first thing it breaks.
-    const struct {
-        std::vector<uint8_t> code;
-        bool goesOn;
-        const char *reported;
-    } hooks[] = {
+    const std::vector<SlotHook> hooks = {
         {{}, true, ""},
         {{0xBB, 0x78, 0x56, 0x34, 0x12}, true, "EBX"},                       // mov ebx, 0x12345678
         {{0xBA, 0x00, 0x00, 0x00, 0x00}, true, "the host's global update to get"},  // mov edx, 0
@@ -189,21 +185,10 @@ SCENARIO(hud_selfcheck_global_update)
         {{0xC2, 0x04, 0x00}, false, "one run of the host's global ability button update"},  // ret 4
         {{0xC3}, false, "ESP"},                                              // ret: the argument stays
     };
-    for (const auto &hook : hooks) {
-        Code code;
-        code.Bytes(hook.code);
-        if (hook.goesOn)
-            code.Jump(update);
-        LayWord(slot, code.Finish());
-        std::string problem;
-        UpdateGlobalButton(0, &problem);
-        ExpectReported(problem, hook.reported, "a hook in the global update's slot");
-    }
-    LayWord(slot, update);
+    ExpectSlotHooksReported(slot, hooks, [](std::string *problem) { UpdateGlobalButton(0, problem); },
+                            "a hook in the global update's slot");
 
     // Faults of SetProgress inside the update, as a patch there could make them.
-    const HostProfileRow &progress = HostProfileEntry(SITE_SET_PROGRESS);
-    const std::vector<uint8_t> displaced(progress.bytes, progress.bytes + progress.length);
     const struct {
         std::vector<uint8_t> code;
         const char *reported;
@@ -215,10 +200,7 @@ SCENARIO(hud_selfcheck_global_update)
         {{0x43}, "EBX"},        // inc ebx
     };
     for (const auto &patch : patches) {
-        LaySetProgress();
-        Code code;
-        code.Bytes(displaced).Bytes(patch.code).Jump(progress.address + progress.length);
-        LayJump(progress.address, code.Finish());
+        LaySetProgressPatch(patch.code);
         std::string problem;
         UpdateGlobalButton(0, &problem);
         ExpectReported(problem, patch.reported, "a patch in SetProgress under the global update");

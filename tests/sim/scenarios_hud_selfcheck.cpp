@@ -317,32 +317,17 @@ SCENARIO(hud_selfcheck_update)
     LockAbility(squad, 101, false);
 
     // Faults of a hook in the slot, each named by the first thing it breaks.
-    const struct {
-        std::vector<uint8_t> code;
-        bool goesOn;
-        const char *reported;
-    } hooks[] = {
+    const std::vector<SlotHook> hooks = {
         {{}, true, ""},
         {{0xBB, 0x78, 0x56, 0x34, 0x12}, true, "EBX"},            // mov ebx, 0x12345678
         {{0xBA, 0x00, 0x00, 0x00, 0x00}, true, "the host's update to get"},  // mov edx, 0
         {{0xC2, 0x04, 0x00}, false, "one run of the host's ability button update"},  // ret 4
         {{0xC3}, false, "ESP"},                                   // ret: the argument stays
     };
-    for (const auto &hook : hooks) {
-        Code code;
-        code.Bytes(hook.code);
-        if (hook.goesOn)
-            code.Jump(update);
-        LayWord(slot, code.Finish());
-        std::string problem;
-        UpdateButton(0, &problem);
-        ExpectReported(problem, hook.reported, "a hook in the ability button update's slot");
-    }
-    LayWord(slot, update);
+    ExpectSlotHooksReported(slot, hooks, [](std::string *problem) { UpdateButton(0, problem); },
+                            "a hook in the ability button update's slot");
 
     // Faults of the host's own calls inside the update, as patches there could make them.
-    const HostProfileRow &progress = HostProfileEntry(SITE_SET_PROGRESS);
-    const std::vector<uint8_t> displaced(progress.bytes, progress.bytes + progress.length);
     const struct {
         HostRow site;
         std::vector<uint8_t> code;
@@ -357,13 +342,10 @@ SCENARIO(hud_selfcheck_update)
     for (const auto &patch : patches) {
         LaySetProgress();
         LayReasons();
-        if (patch.site == SITE_SET_PROGRESS) {
-            Code code;
-            code.Bytes(displaced).Bytes(patch.code).Jump(progress.address + progress.length);
-            LayJump(progress.address, code.Finish());
-        } else {
+        if (patch.site == SITE_SET_PROGRESS)
+            LaySetProgressPatch(patch.code);
+        else
             LayCall(Address(SITE_REASONS_CALL), Code().Bytes(patch.code).Jump(Address(HOST_REASONS)).Finish());
-        }
         std::string problem;
         UpdateButton(0, &problem);
         ExpectReported(problem, patch.reported, "a patch inside the ability button update");

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -136,6 +137,19 @@ private:
 void LayJump(uint32_t site, uint32_t target);
 void LayCall(uint32_t site, uint32_t target);
 
+// A hook an add-on could lay in a slot: its code, then (goesOn) a jump on to what the slot
+// held; `reported` is how the self-check must report it ("" when it must pass).
+struct SlotHook {
+    std::vector<uint8_t> code;
+    bool goesOn;
+    const char *reported;
+};
+// Lays each hook in turn in `slot` in front of what it holds, has `run` call through the
+// slot and expects the hook reported as it says (`what` names the hooks); then lays the
+// slot back as it was.
+void ExpectSlotHooksReported(uint32_t slot, const std::vector<SlotHook> &hooks,
+                             const std::function<void(std::string *problem)> &run, const char *what);
+
 // ---- SimEngine.dll: the stand-in of the game's simulation library (sim_engine.h) ----
 // Loads it from beside DOW2.exe; nothing loads it before a scenario does.
 HMODULE LoadSimEngine();
@@ -181,6 +195,9 @@ Registers RunLoadingScreenBuilder(std::string *problem = nullptr);
 constexpr uint32_t kWidgetDrawnSweep = 0x100;  // the widget's drawn sweep, a float (simulator's convention)
 constexpr size_t kWidgetSize = kWidgetDrawnSweep + 4;
 void LaySetProgress(HostBytes bytes = HostBytes::Expected);
+// Lays the routine afresh with a patch at its start, as an add-on's could be: a jump to code
+// that runs the displaced bytes of the row, then `code`, and goes on after them.
+void LaySetProgressPatch(const std::vector<uint8_t> &code);
 // Calls it with the sentinels and EAX = widget: all eight registers must come back as they
 // went in and the widget's drawn sweep must be the share.
 Registers RunSetProgress(void *widget, float share, std::string *problem = nullptr);
