@@ -30,6 +30,20 @@ packages=(
 )
 backports_packages=(meson python3-pycotap)
 
+# bookworm-backports: meson and python3-pycotap for the build, and the deb-src entry that
+# `apt-get source` fetches qemu's tarball through. True when the entry was added now.
+backports_sources() {
+  local sources=/etc/apt/sources.list.d/quellin-backports.sources
+  [ -f "$sources" ] && return 1
+  cat > "$sources" <<EOF
+Types: deb deb-src
+URIs: http://deb.debian.org/debian
+Suites: $qemu_suite
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+}
+
 missing_packages() {
   local p
   for p in "${packages[@]}"; do
@@ -47,16 +61,7 @@ if [ -n "$missing" ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
   fi
-  sources=/etc/apt/sources.list.d/quellin-backports.sources
-  if [ ! -f "$sources" ]; then
-    cat > "$sources" <<EOF
-Types: deb deb-src
-URIs: http://deb.debian.org/debian
-Suites: $qemu_suite
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  fi
+  backports_sources || true
   apt-get update -q >/dev/null || fail "apt-get update failed: is Debian's package archive reachable?"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${packages[@]}" >/dev/null \
     || fail "apt-get install of the toolchain, Wine and build packages failed"
@@ -78,6 +83,9 @@ else
   tarball=$cache/src/qemu_$qemu_version+ds.orig.tar.xz
   if [ ! -f "$tarball" ]; then
     echo "setup:   fetching the qemu source of $qemu_suite"
+    if backports_sources; then
+      apt-get update -q >/dev/null || fail "apt-get update failed: is Debian's package archive reachable?"
+    fi
     # Only the upstream tarball is needed; apt-get may report the rest of the source package missing.
     (cd "$cache/src" && apt-get source --download-only "qemu/$qemu_suite" >/dev/null 2>&1) || true
     [ -f "$tarball" ] || fail "apt-get source did not deliver $(basename "$tarball") (is the deb-src entry for $qemu_suite there?)"
