@@ -22,8 +22,11 @@ int32_t g_globalTraceStates[kSlotCount - kAbilitySlots];
 
 void TraceNumbersOnScreen()
 {
+    // Runs at every ability button update: without Trace nothing at all is done.
+    if (!g_rechargeSettings.trace)
+        return;
     uint32_t now = GetTickCount();
-    if (!g_rechargeSettings.trace || now - g_lastTraceUpMs <= 1999)
+    if (now - g_lastTraceUpMs <= 1999)
         return;
     g_lastTraceUpMs = now;
     for (int slot = 0; slot < kSlotCount; ++slot) {
