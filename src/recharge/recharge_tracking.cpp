@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "recharge/number_estimate.h"
+
 namespace {
 
 constexpr uint32_t kFnvPrime = 0x01000193;
@@ -158,7 +160,7 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     slot.key = update.key;
     slot.exact = 1;
     slot.refreshMs = update.nowMs;
-    slot.msLeft = static_cast<int32_t>(update.msPerTick * ticksLeft);
+    slot.msLeft = MsFromTicks(update.msPerTick, ticksLeft);
     slot.msLeftAt = update.gameMs;
 
     Decision decision{true, false, ticksLeft, 1.0f - ticksLeft / length, nullptr, 'n'};

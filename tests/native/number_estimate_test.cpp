@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -25,6 +26,31 @@ TEST(NumberEstimate, SecondsRoundUpWithinOneHour)
                  {3600001, 0}, {7200, 8}};
     for (const Case &c : cases)
         EXPECT_EQ(SecondsFromMs(c.ms), c.seconds) << c.ms;
+}
+
+TEST(NumberEstimate, MillisecondsFromTicksBoundedBeforeTheConversion)
+{
+    const float nan = std::nanf("");
+    struct Case {
+        float msPerTick, ticks;
+        int32_t ms;
+    } cases[] = {
+        {100.0f, 95.0f, 9500},
+        {100.0f, 296.7f, 29670},
+        {100.0f, 36000.0f, 3600000},
+        {100.0f, 36000.5f, kTooLongMs},
+        {100.0f, 21474837.0f, kTooLongMs},  // a host answer above 21 million ticks
+        {100.0f, 8.2e8f, kTooLongMs},       // a sweep that barely moves
+        {100.0f, 1e38f, kTooLongMs},
+        {1e30f, 1e30f, kTooLongMs},         // the product is infinite
+        {100.0f, -5.0f, 0},
+        {-100.0f, 1e30f, 0},
+        {100.0f, nan, 0},
+        {nan, 10.0f, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MsFromTicks(c.msPerTick, c.ticks), c.ms) << c.msPerTick << " x " << c.ticks;
+    EXPECT_EQ(SecondsFromMs(kTooLongMs), 0) << "too long shows none";
 }
 
 TEST(NumberEstimate, ExactMillisecondsFollowTheGameTime)

@@ -1,4 +1,5 @@
 #include "recharge/recharge_tracking.h"
+#include "recharge/number_estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +314,20 @@ TEST(NewMatch, ForgetsEverythingAndMarksVisibleNumbers)
     EXPECT_EQ(slots[2].heldSeconds, 0);
     EXPECT_EQ(tables.tracks[0].key, 0u);
     EXPECT_EQ(tables.rememberedCount, 0);
+}
+
+TEST_F(Tracking, ALengthFarBeyondAnHourShowsNothing)
+{
+    // A sweep that barely moved over many ticks: a billion ticks per share, 90 million left,
+    // which as milliseconds do not fit a 32-bit integer.
+    At(100, 0.10f);
+    RechargeTrack *track = const_cast<RechargeTrack *>(TrackOf(7, 1));
+    ASSERT_NE(track, nullptr);
+    track->ticksPerShare = 1e9f;
+    ButtonUpdate update = Update(101, 0.0f);
+    update.reasons = UpdateReasons{true, false, false, -1.0f};
+    Decision d = DecideButton(tables, slot, update);
+    EXPECT_GT(d.ticksLeft, 8e8f);
+    EXPECT_EQ(slot.msLeft, kTooLongMs);
+    EXPECT_EQ(SecondsFromMs(RemainingMs(slot, MatchNow{true, slot.msLeftAt, 101, 100.0f})), 0);
 }
