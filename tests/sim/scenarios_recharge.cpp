@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kBolt = 101;     // 40 s
 constexpr uint32_t kShield = 102;   // 15 s
 constexpr uint32_t kGrenade = 103;  // 25 s
+constexpr uint32_t kFlash = 104;    // 3 s
 constexpr uint32_t kSquadKind = 1;
 
 void DefineAbilities()
@@ -314,28 +315,81 @@ SCENARIO(recharge_bad_objects)
            CallsOnButton(2));
 }
 
-// A sweep that stops moving for more than 15 ticks shows none; moving again, a number comes
-// back (its length learned anew, the stand counted in).
+// A recharge the game holds still while the simulation ticks: the number stays at the truth
+// while the sweep stands, is hidden once it stood for more than 15 ticks, and is right again
+// as soon as the sweep moves. Nothing of the stand is learned: another squad with the same
+// ability gets the true number from its first share.
 SCENARIO(recharge_sweep_stops)
 {
     StartRechargeHost(ctx);
-    SquadMatch &match = StartSquadMatch({kBolt}, 5);
-    int squad = match.squad;
-    World &world = match.world;
-    HudThread &hud = match.hud;
+    DefineAbilities();
+    int squad = AddSquad(kSquadKind, 0x501, {kBolt});
+    int other = AddSquad(kSquadKind, 0x502, {kBolt});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
     UseAbility(squad, kBolt);
     ExpectTruth(hud, world, 0, 30, 2);
     FreezeRecharge(squad, kBolt, true);
-    hud.PlayTicks(world, 15);
-    Expect(ShownSeconds(0) > 0, "the number kept while the sweep stood for 15 ticks");
-    hud.PlayTicks(world, 2);
-    Expect(ShownSeconds(0) == 0, "no number once the sweep stood for more than 15 ticks, found %d",
-           ShownSeconds(0));
-    hud.PlayTicks(world, 20);
-    Expect(ShownSeconds(0) == 0, "still none while it stands");
+    for (int stood = 1; stood <= 37; ++stood) {
+        hud.PlayTicks(world, 1);
+        int truth = TrueSecondsLeft(0);
+        if (stood <= 15)
+            Expect(std::abs(ShownSeconds(0) - truth) <= 1 && ShownSeconds(0) > 0,
+                   "%d while the sweep stood for %d ticks, found %d", truth, stood, ShownSeconds(0));
+        else
+            Expect(ShownSeconds(0) == 0, "no number once the sweep stood for %d ticks, found %d", stood,
+                   ShownSeconds(0));
+    }
     FreezeRecharge(squad, kBolt, false);
-    hud.PlayTicks(world, 3);
-    Expect(ShownSeconds(0) > 0, "a number again once the sweep moves");
+    ExpectTruth(hud, world, 0, 100);
+
+    SelectSquad(other);
+    hud.PlayTicks(world, 1);
+    UseAbility(other, kBolt);
+    ExpectTruth(hud, world, 0, 30);
+}
+
+// A recharge that ends and starts again while its squad is not shown: selected again, the
+// squad shows the new recharge's true number at once, from the length learned before.
+SCENARIO(recharge_restarted_unseen)
+{
+    StartRechargeHost(ctx);
+    DefineAbilities();
+    int first = AddSquad(kSquadKind, 0x501, {kShield});
+    int second = AddSquad(kSquadKind, 0x502, {kGrenade});
+    SelectSquad(first);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
+    UseAbility(first, kShield);
+    ExpectTruth(hud, world, 0, 30, 2);
+    SelectSquad(second);
+    hud.PlayTicks(world, 125);
+    UseAbility(first, kShield);  // the first recharge over, the next one begins unseen
+    hud.PlayTicks(world, 70);
+    SelectSquad(first);
+    ExpectTruth(hud, world, 0, 90);
+}
+
+// A short ability used again right after its recharge ended shows the new recharge's own
+// count, not the last number of the one before.
+SCENARIO(recharge_used_again)
+{
+    StartRechargeHost(ctx);
+    DefineAbility(kFlash, 30);
+    SquadMatch &match = StartSquadMatch({kFlash}, 5);
+    UseAbility(match.squad, kFlash);
+    ExpectTruth(match.hud, match.world, 0, 3, 2);
+    while (TrueSecondsLeft(0) > 0)
+        ExpectTruth(match.hud, match.world, 0, 1);
+    for (int again = 0; again < 2; ++again) {
+        UseAbility(match.squad, kFlash);
+        ExpectTruth(match.hud, match.world, 0, 31);
+    }
 }
 
 // After a selection change the game stops updating buttons it no longer uses: their
