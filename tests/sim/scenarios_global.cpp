@@ -112,6 +112,33 @@ SCENARIO(global_share_estimate)
            ShownGlobalSeconds(1));
 }
 
+// Without exact ticks, a global recharge that the game holds still while the simulation
+// ticks: the share-based number stays at the truth through the stand and after it.
+SCENARIO(global_share_stands)
+{
+    GlobalMatch *match = StartGlobalMatch(ctx);
+    UseGlobalAbility(1);
+    match->hud.PlayTicks(match->world, 5);
+    AnswerGlobalTicks(1, 0);
+    auto expectTruth = [match](int ticks, const char *when) {
+        for (int tick = 0; tick < ticks; ++tick) {
+            match->hud.PlayTicks(match->world, 1);
+            int truth = TrueGlobalSecondsLeft(1);
+            Expect(std::abs(ShownGlobalSeconds(1) - truth) <= 1 && ShownGlobalSeconds(1) > 0,
+                   "%s: the share-based number within a second of %d at tick %d, found %d", when, truth,
+                   HostMatchTicks(), ShownGlobalSeconds(1));
+        }
+    };
+    expectTruth(20, "before the stand");
+    FreezeGlobalRecharge(1, true);
+    int standing = TrueGlobalTicksLeft(1);
+    expectTruth(60, "during the stand");
+    Expect(TrueGlobalTicksLeft(1) == standing && GlobalTruth(1).recharging,
+           "the model's global recharge standing at %d ticks, found %d", standing, TrueGlobalTicksLeft(1));
+    FreezeGlobalRecharge(1, false);
+    expectTruth(60, "after the stand");
+}
+
 // A global number not drawn for more than 120 ms is hidden at the next global update of
 // its movie; one drawn a moment ago is not.
 SCENARIO(global_stale_by_time)
