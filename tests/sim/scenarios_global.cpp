@@ -157,9 +157,9 @@ SCENARIO(global_stale_by_time)
     Expect(ShownGlobalSeconds(0) > 0, "button 0, drawn at every update, kept");
 }
 
-// A host whose global update is not at its place: the guessed-seconds line and no exact
-// ticks. A build that updates its global buttons through the ability button update then
-// shows guessed numbers from the sweep.
+// A host whose global update is not at its place: its line and no exact ticks. A build that
+// updates its global buttons itself then gets no number on them, as the line says; one that
+// updates them through the ability button update shows guessed numbers from the sweep.
 SCENARIO(global_guessed)
 {
     bool throughAbilityUpdate = ctx.variant == "through_ability_update";
@@ -169,8 +169,7 @@ SCENARIO(global_guessed)
     LoadSimEngine();
     LayGlobalTicksImport();
     StartHostWithAddon(ctx);
-    Expect(HasRechargeLine(ctx, "global ability button update not at 01118B4C: guessed seconds"),
-           "the guessed seconds line");
+    Expect(HasRechargeLine(ctx, kGlobalUpdateNotHooked), "the line of the global update not hooked");
     DefineAbility(kOrbital, 300);
     SetGlobalAbility(0, 0, 0x50, kOrbital);
     static World world;
@@ -181,12 +180,14 @@ SCENARIO(global_guessed)
     hud.PlayTicks(world, 3);
     for (int tick = 0; tick < 250; ++tick) {
         hud.PlayTicks(world, 1);
-        if (!throughAbilityUpdate)
-            continue;
         int truth = TrueGlobalSecondsLeft(0);
-        Expect(ShownGlobalSeconds(0) > 0 && std::abs(ShownGlobalSeconds(0) - truth) <= 1,
-               "a guessed number within a second of %d at tick %d, found %d", truth, HostMatchTicks(),
-               ShownGlobalSeconds(0));
+        if (throughAbilityUpdate)
+            Expect(ShownGlobalSeconds(0) > 0 && std::abs(ShownGlobalSeconds(0) - truth) <= 1,
+                   "a guessed number within a second of %d at tick %d, found %d", truth, HostMatchTicks(),
+                   ShownGlobalSeconds(0));
+        else
+            Expect(ShownGlobalSeconds(0) == 0, "no number on a global button its own update runs, found %d at tick %d",
+                   ShownGlobalSeconds(0), HostMatchTicks());
     }
     Expect(SimEngineCallCount(SIM_ENGINE_GLOBAL_TICKS) == 0, "no ticks query without the global hook");
 }

@@ -72,7 +72,7 @@ SCENARIO(recharge_countdown)
     StartRechargeHost(ctx);
     ExpectLog(InWork(ctx, L"Quellin.log"),
               {kBannerOn, "hooked button SetProgress at 00688620",
-               "global ability button update not at 01118B4C: guessed seconds",
+               kGlobalUpdateNotHooked,
                "hooked ability button update (vtable 0111AFBC)",
                "hooked the reasons call at 00B9B075: a number only for the game's own recharge (reason 0xD / 0xE)"});
     SquadMatch &match = StartSquadMatch({kShield, kBolt}, 10);
@@ -243,7 +243,7 @@ SCENARIO(recharge_host_differs)
     else
         ExpectLog(InWork(ctx, L"Quellin.log"),
                   {kBannerOn, "hooked button SetProgress at 00688620",
-                   "global ability button update not at 01118B4C: guessed seconds",
+                   kGlobalUpdateNotHooked,
                    "ability button update not at 0111AFBC: numbers only with the game's own sweep"});
     Expect(ReadWord(Address(SITE_ABILITY_BUTTON_UPDATE)) == slot, "the ability slot untouched");
     Expect(std::memcmp(reinterpret_cast<const void *>(Address(SITE_REASONS_CALL)), reasons.data(), 5) == 0,
