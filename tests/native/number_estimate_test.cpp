@@ -162,3 +162,43 @@ TEST(NumberPlaces, FindClaimAndStaleness)
     EXPECT_TRUE(NumberIsStale(place, false, 1051, 12)) << "two passes and 51 ms";
     EXPECT_FALSE(NumberIsStale(place, false, 1050, 12)) << "two passes but 50 ms";
 }
+
+TEST(CopyFailures, TriedAgainOnlyForANewRechargeOrAfterFiveSeconds)
+{
+    CopyFailure failures[kCopyFailures]{};
+    int movie = 0, other = 0;
+    EXPECT_TRUE(CopyMayBeTried(failures, &movie, false, 1000)) << "never failed";
+    EXPECT_TRUE(NoteCopyFailure(failures, &movie, 1000)) << "the first failure is logged";
+    struct Case {
+        const char *name;
+        const void *movie;
+        bool newRecharge;
+        uint32_t nowMs;
+        bool tried;
+    } cases[] = {
+        {"the next update", &movie, false, 1016, false},
+        {"4999 ms later", &movie, false, 5999, false},
+        {"5000 ms later", &movie, false, 6000, true},
+        {"a new recharge on the slot", &movie, true, 1016, true},
+        {"another movie", &other, false, 1016, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CopyMayBeTried(failures, c.movie, c.newRecharge, c.nowMs), c.tried) << c.name;
+    EXPECT_FALSE(NoteCopyFailure(failures, &movie, 6000)) << "a second failure in the movie is not logged";
+    EXPECT_FALSE(CopyMayBeTried(failures, &movie, false, 6100)) << "the wait starts again";
+    ForgetCopyFailure(failures, &movie);
+    EXPECT_TRUE(CopyMayBeTried(failures, &movie, false, 6100)) << "copied after all";
+    EXPECT_TRUE(NoteCopyFailure(failures, &movie, 7000)) << "a failure after a copy is logged again";
+}
+
+TEST(CopyFailures, AFifthMovieReplacesTheOldestFailure)
+{
+    CopyFailure failures[kCopyFailures]{};
+    int movies[5] = {};
+    const uint32_t at[5] = {100, 50, 300, 400, 500};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(NoteCopyFailure(failures, &movies[i], at[i])) << i;
+    EXPECT_TRUE(CopyMayBeTried(failures, &movies[1], false, 600)) << "the oldest (at 50) forgotten";
+    EXPECT_FALSE(CopyMayBeTried(failures, &movies[0], false, 600));
+    EXPECT_FALSE(CopyMayBeTried(failures, &movies[4], false, 600));
+}

@@ -260,7 +260,8 @@ SCENARIO(recharge_host_differs)
         Expect(SiblingCalls(sibling) > 0, "the HUD updating its buttons through the sibling's hook");
 }
 
-// A button whose movie has no count clip logs its line and gets no number.
+// A button whose movie has no count clip gets no number: its line once, and the copy tried
+// again only for a new recharge on the button or five seconds later, not at every update.
 SCENARIO(recharge_no_count_clip)
 {
     StartRechargeHost(ctx, "", MakeHudMovie({"ability_btn00.count"}));
@@ -268,14 +269,33 @@ SCENARIO(recharge_no_count_clip)
     int squad = match.squad;
     World &world = match.world;
     HudThread &hud = match.hud;
+    const std::string line = "/ability_btn00: no count clip to copy - no number on this button";
+    const std::wstring log = InWork(ctx, L"Quellin.log");
+    ClearMovieCalls(TheHudMovie());
+    DWORD start = GetTickCount();
     UseAbility(squad, kShield);
     UseAbility(squad, kBolt);
-    hud.PlayTicks(world, 5);
-    Expect(HasRechargeLine(ctx, "/ability_btn00: no count clip to copy - no number on this button"),
-           "the no count clip line");
+    hud.PlayTicks(world, 100, 2);
+    // Each try is an existence test and a copy; one more try for every five seconds gone by.
+    size_t tries = 1 + (GetTickCount() - start) / 5000;
+    Expect(CountMessages(log, line) == 1, "the no count clip line once in 200 frames, found %zu",
+           CountMessages(log, line));
+    Expect(CallsOnButton(0) <= 2 * tries, "at most %zu commands for the button in 200 frames, found %zu", 2 * tries,
+           CallsOnButton(0));
     Expect(!ClipState(TheHudMovie(), NumberClip(0)).exists, "no copy on the button");
     Expect(CountCalls("Receive_SetText", NumberClip(0) + ".count_text") == 0, "no text for it");
     Expect(ShownSeconds(1) > 0, "the other button still gets its number");
+
+    hud.PlayTicks(world, 60);  // the shield's recharge over
+    ClearMovieCalls(TheHudMovie());
+    UseAbility(squad, kShield);
+    hud.PlayTicks(world, 5);
+    Expect(CallsOnButton(0) == 2, "one more try for the new recharge, found %zu commands", CallsOnButton(0));
+    Sleep(5000);
+    ClearMovieCalls(TheHudMovie());
+    hud.PlayTicks(world, 5);
+    Expect(CallsOnButton(0) == 2, "one more try five seconds later, found %zu commands", CallsOnButton(0));
+    Expect(CountMessages(log, line) == 1, "still the one line, found %zu", CountMessages(log, line));
 }
 
 // Host objects that fail their tests get no command and cause no crash: a movie whose
