@@ -13,6 +13,7 @@ constexpr uint32_t kBolt = 101;     // 40 s
 constexpr uint32_t kShield = 102;   // 15 s
 constexpr uint32_t kGrenade = 103;  // 25 s
 constexpr uint32_t kFlash = 104;    // 3 s
+constexpr uint32_t kSiege = 105;    // 120 s
 constexpr uint32_t kSquadKind = 1;
 
 void DefineAbilities()
@@ -410,6 +411,72 @@ SCENARIO(recharge_used_again)
         UseAbility(match.squad, kFlash);
         ExpectTruth(match.hud, match.world, 0, 31);
     }
+}
+
+// The one write to a host button: a squad selected again whose sweep the game does not draw
+// gets exactly one push in that update, at the true share and within 0.001 to 0.998 (a share
+// above 0.998 is pushed as 0.998); while the game draws the true sweep itself, none.
+SCENARIO(recharge_sweep_pushed)
+{
+    StartRechargeHost(ctx);
+    DefineAbilities();
+    DefineAbility(kSiege, 1200);
+    int first = AddSquad(kSquadKind, 0x501, {kBolt, kSiege});
+    int second = AddSquad(kSquadKind, 0x502, {kShield});
+    SelectSquad(first);
+    static World world;
+    HostSimulatePre(world);
+    HudThread hud;
+    hud.PlayTicks(world, 5);
+    UseAbility(first, kBolt);
+    UseAbility(first, kSiege);
+    int siegeUsed = HostMatchTicks();
+    hud.PlayTicks(world, 10);
+
+    // Draws on the two buttons in one update each (`ticks` of them), the game's own and pushed.
+    uint32_t before[2];
+    auto play = [&](int ticks) {
+        for (int button = 0; button < 2; ++button)
+            before[button] = SweepDraws(button);
+        hud.PlayTicks(world, ticks);
+    };
+    auto drawn = [&](int button) { return SweepDraws(button) - before[button]; };
+    play(20);
+    Expect(drawn(0) == 20 && drawn(1) == 20, "only the game's own sweeps while it draws them: %u and %u in 20 updates",
+           drawn(0), drawn(1));
+
+    SelectSquad(second);
+    hud.PlayTicks(world, 40);
+    SetSweepsDrawn(false);
+    SelectSquad(first);
+    play(1);
+    for (int button = 0; button < 2; ++button) {
+        AbilityTruth truth = ButtonTruth(button);
+        float pushed = DrawnSweep(button);
+        Expect(drawn(button) == 1, "one push on button %d, found %u draws", button, drawn(button));
+        Expect(pushed >= 0.001f && pushed <= 0.998f && std::abs(pushed - truth.share) < 0.001f,
+               "button %d pushed at the true share %g, found %g", button, truth.share, pushed);
+        Expect(std::abs(ShownSeconds(button) - TrueSecondsLeft(button)) <= 1 && ShownSeconds(button) > 0,
+               "button %d to show %d, found %d", button, TrueSecondsLeft(button), ShownSeconds(button));
+    }
+    SetSweepsDrawn(true);
+    play(10);
+    Expect(drawn(0) == 10 && drawn(1) == 10, "no push once the game draws the true sweep: %u and %u in 10 updates",
+           drawn(0), drawn(1));
+
+    // Selected again a tick before the siege ends, its true share above 0.998.
+    SelectSquad(second);
+    hud.PlayTicks(world, siegeUsed + 1198 - HostMatchTicks());
+    SetSweepsDrawn(false);
+    SelectSquad(first);
+    play(1);
+    Expect(ButtonTruth(1).share > 0.998f && TrueSecondsLeft(1) == 1, "the siege's last tick, found share %g",
+           ButtonTruth(1).share);
+    Expect(drawn(1) == 1 && DrawnSweep(1) == 0.998f, "one push at 0.998, found %u draws, the last %g", drawn(1),
+           DrawnSweep(1));
+    Expect(drawn(0) == 1 && DrawnSweep(0) == 0.0f, "the usable button only cleared by the game, found %u draws, %g",
+           drawn(0), DrawnSweep(0));
+    SetSweepsDrawn(true);
 }
 
 // After a selection change the game stops updating buttons it no longer uses: their
