@@ -41,18 +41,23 @@ void ExpectTruth(HudThread &hud, World &world, int button, int ticks, int from =
     }
 }
 
-// One squad selected with its abilities, a match started and played for `ticks`.
+// One squad selected with its abilities (and another squad when `others` are given), a match
+// started and played for `ticks`.
 struct SquadMatch {
     World world;
     HudThread hud;
     int squad = -1;
+    int other = -1;
 };
 
-SquadMatch &StartSquadMatch(const std::vector<uint32_t> &abilities, int ticks)
+SquadMatch &StartSquadMatch(const std::vector<uint32_t> &abilities, int ticks,
+                            const std::vector<uint32_t> &others = {})
 {
     DefineAbilities();
     static SquadMatch match;
     match.squad = AddSquad(kSquadKind, 0x501, abilities);
+    if (!others.empty())
+        match.other = AddSquad(kSquadKind, 0x502, others);
     SelectSquad(match.squad);
     HostSimulatePre(match.world);
     match.hud.PlayTicks(match.world, ticks);
@@ -343,14 +348,10 @@ SCENARIO(recharge_bad_objects)
 SCENARIO(recharge_sweep_stops)
 {
     StartRechargeHost(ctx);
-    DefineAbilities();
-    int squad = AddSquad(kSquadKind, 0x501, {kBolt});
-    int other = AddSquad(kSquadKind, 0x502, {kBolt});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 5);
+    SquadMatch &match = StartSquadMatch({kBolt}, 5, {kBolt});
+    int squad = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(squad, kBolt);
     ExpectTruth(hud, world, 0, 30, 2);
     FreezeRecharge(squad, kBolt, true);
@@ -367,9 +368,9 @@ SCENARIO(recharge_sweep_stops)
     FreezeRecharge(squad, kBolt, false);
     ExpectTruth(hud, world, 0, 100);
 
-    SelectSquad(other);
+    SelectSquad(match.other);
     hud.PlayTicks(world, 1);
-    UseAbility(other, kBolt);
+    UseAbility(match.other, kBolt);
     ExpectTruth(hud, world, 0, 30);
 }
 
@@ -378,17 +379,13 @@ SCENARIO(recharge_sweep_stops)
 SCENARIO(recharge_restarted_unseen)
 {
     StartRechargeHost(ctx);
-    DefineAbilities();
-    int first = AddSquad(kSquadKind, 0x501, {kShield});
-    int second = AddSquad(kSquadKind, 0x502, {kGrenade});
-    SelectSquad(first);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 5);
+    SquadMatch &match = StartSquadMatch({kShield}, 5, {kGrenade});
+    int first = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(first, kShield);
     ExpectTruth(hud, world, 0, 30, 2);
-    SelectSquad(second);
+    SelectSquad(match.other);
     hud.PlayTicks(world, 125);
     UseAbility(first, kShield);  // the first recharge over, the next one begins unseen
     hud.PlayTicks(world, 70);
@@ -419,15 +416,12 @@ SCENARIO(recharge_used_again)
 SCENARIO(recharge_sweep_pushed)
 {
     StartRechargeHost(ctx);
-    DefineAbilities();
     DefineAbility(kSiege, 1200);
-    int first = AddSquad(kSquadKind, 0x501, {kBolt, kSiege});
-    int second = AddSquad(kSquadKind, 0x502, {kShield});
-    SelectSquad(first);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 5);
+    SquadMatch &match = StartSquadMatch({kBolt, kSiege}, 5, {kShield});
+    int first = match.squad;
+    int second = match.other;
+    World &world = match.world;
+    HudThread &hud = match.hud;
     UseAbility(first, kBolt);
     UseAbility(first, kSiege);
     int siegeUsed = HostMatchTicks();
