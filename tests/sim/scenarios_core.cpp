@@ -223,6 +223,8 @@ SCENARIO(core_bad_variable)
     bool silent = false;
     if (which == "text") {
         strcpy(value, "not a record");
+    } else if (which == "newline") {
+        strcpy(value, "0\r\n09:00:00 fake");
     } else if (which == "unreadable") {
         snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hole)));
     } else if (which == "null") {
@@ -245,9 +247,20 @@ SCENARIO(core_bad_variable)
     if (silent) {
         ExpectLog(InWork(ctx, L"MatchState.log"), {kCoreLine});
     } else {
+        // What was wrong, for a record that can be read; the same line for anything else.
+        char what[128];
+        if (which == "version1")
+            strcpy(what, "a match core record of version 1, older than ours (2)");
+        else if (which == "data")
+            snprintf(what, sizeof what, "a match core record whose tickCount (%08lX) is not code",
+                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(notCode)));
+        else
+            strcpy(what, "which names no readable match core record");
+        // Outside text cannot start a line of its own.
+        std::string logged = which == "newline" ? "0\\x0D\\x0A09:00:00 fake" : value;
         char line[256];
-        snprintf(line, sizeof line, "%s holds \"%s\", which names no readable match core record: publishing our own",
-                 CoreVariableName().c_str(), value);
+        snprintf(line, sizeof line, "%s holds \"%s\", %s: publishing our own", CoreVariableName().c_str(),
+                 logged.c_str(), what);
         ExpectLog(InWork(ctx, L"MatchState.log"), {line, kCoreLine});
     }
 }
