@@ -31,6 +31,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     if (once && GetLastError() == ERROR_ALREADY_EXISTS)
         return TRUE;
 
+    // From here on the published record, the hook thread, hooks and patches point into this
+    // library: a launcher's FreeLibrary must not take it from under them.
+    HMODULE self;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&g_directory), &self);
+
     MatchCoreStart(directory, g_settingsPath, "the cooldown numbers");
     RechargeStart(directory, g_settingsPath);
     return TRUE;

@@ -1,10 +1,12 @@
 // The patch mechanisms and their stubs on real memory: what they accept and refuse, that
 // the stubs keep every register, and that live code is never caught half patched.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "match_host.h"
 #include "recharge/update_watch.h"
+#include "recharge_host.h"
 #include "siblings.h"
 
 using namespace sim;
@@ -338,4 +340,30 @@ SCENARIO(patch_live)
     if (which == "set_progress")
         Expect(m.watch->calls > 0 && m.watch->calls < loops, "calls both through the stub (%d) and past it (%ld)",
                m.watch->calls, loops - m.watch->calls);
+}
+
+// A launcher that frees the library once it has started: the hooks, patches, published record
+// and hook thread that point into it go on working, the game goes on ticking and drawing.
+SCENARIO(patch_unload)
+{
+    HMODULE addon = StartRechargeHost(ctx);
+    DefineAbility(101, 150);
+    int squad = AddSquad(1, 0x501, {101});
+    SelectSquad(squad);
+    static World world;
+    HostSimulatePre(world);
+    static HudThread hud;
+    hud.PlayTicks(world, 10);
+    for (int i = 0; i < 3; ++i)
+        FreeLibrary(addon);
+    Expect(GetModuleHandleW(L"Quellin.dll") == addon, "the library still loaded after FreeLibrary");
+
+    UseAbility(squad, 101);
+    hud.PlayTicks(world, 30);
+    int truth = TrueSecondsLeft(0), shown = ShownSeconds(0);
+    Expect(truth > 0 && std::abs(shown - truth) <= 1, "the number %d (within a second) after FreeLibrary, found %d",
+           truth, shown);
+    Expect(PublishedRecord()->tickCount() == 40, "40 ticks counted through the published record, found %d",
+           PublishedRecord()->tickCount());
+    RunLoadingScreenBuilder();
 }
