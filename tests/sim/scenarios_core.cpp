@@ -165,6 +165,9 @@ SCENARIO(core_second_copy)
            "no log of the second copy");
     ExpectLog(InWork(ctx, L"MatchState.log"), {kCoreLine});
     ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn, kNoSetProgress});
+    // Nothing points into the second copy: it is not kept loaded.
+    FreeLibrary(copy);
+    Expect(GetModuleHandleW(L"QuellinCopy.dll") == nullptr, "the second copy unloaded by FreeLibrary");
 }
 
 SCENARIO(core_adopt)
