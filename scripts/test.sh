@@ -22,7 +22,18 @@ tally() {  # reads ctest's closing line "N% tests passed, F tests failed out of 
 }
 log=$(mktemp -d)
 
+# The Wine tests share one wineserver. Started by a test, it would keep that test's output
+# open until it ends, and ctest would count the test as running until the last one beside it
+# ends: start it here, apart from every test, and keep it between tests (it stays for
+# $linger s after its last program). Exit status 2: one already runs for the prefix.
+. scripts/wine-env.sh
+linger=10 started_server=0
+start_wineserver() {
+  wineserver -p$linger </dev/null >/dev/null 2>&1 && started_server=1
+}
+
 echo "== the test bench: 32-bit Windows programs under Wine and our qemu"
+start_wineserver
 ctest --preset windows -L bench 2>&1 | tee "$log/bench"
 if [ "${PIPESTATUS[0]}" != 0 ]; then
   echo
@@ -41,8 +52,15 @@ else
 fi
 
 echo "== Quellin.dll in the host simulator"
+start_wineserver  # the one of the bench may have ended during the native tests
 ctest --preset windows -LE bench 2>&1 | tee "$log/sim"
 tally "$log/sim"
+
+# Ours ends by itself once no program uses it: wait for that (another run's tests may still
+# use it, so never kill it).
+if [ "$started_server" = 1 ]; then
+  timeout $((linger + 20)) wineserver -w || echo "the wineserver is still in use by other Wine programs; it ends after them"
+fi
 
 rm -rf "$log"
 echo
