@@ -116,12 +116,14 @@ void UnredirectCall(uint32_t site, const std::vector<uint8_t> &original)
 
 } // namespace
 
-// The SetProgress and reasons stubs: the host's registers come back exactly as without the
-// patch, and the handlers get the widget, the share and the reasons record.
+// The three stubs: the host's registers and flags come back exactly as without the patch,
+// the direction flag set or clear, and the handlers get the widget, the share and the
+// reasons record.
 SCENARIO(patch_stubs)
 {
     LaySetProgress();
     LayReasons();
+    LayLoadingScreenBuilder();
     static uint8_t widget[kWidgetSize], other[kWidgetSize];
     static uint32_t record[2];
     Registers plainProgress = RunSetProgress(widget, 0.5f);
@@ -146,6 +148,17 @@ SCENARIO(patch_stubs)
     Expect(*reinterpret_cast<const uint8_t *>(Address(SITE_REASONS_CALL)) == 0xE8 &&
                JumpTarget(Address(SITE_REASONS_CALL)) == reinterpret_cast<uint32_t>(m.reasonsStub),
            "the call aimed at the reasons stub");
+
+    const uint32_t builder = Address(SITE_LOADING_SCREEN_BUILDER);
+    Expect(m.inlinePatch(builder, BytesAt(builder, 5).data(), 5, m.loadingScreenStub, 16, m.loadingScreenTrampoline) ==
+               1,
+           "the loading screen builder patched");
+    // Each run checks registers and flags against the host's own (and the builder's sete).
+    for (bool directionFlag : {false, true}) {
+        RunSetProgress(widget, 0.5f, nullptr, directionFlag);
+        RunReasonsCall(11, 22, record, 0xC0FFEE01, nullptr, directionFlag);
+        RunLoadingScreenBuilder(nullptr, directionFlag);
+    }
 
     *m.watch = UpdateWatch{widget, 0, -1.0f, 0.0f};
     std::string problem;
