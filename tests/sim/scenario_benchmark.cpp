@@ -56,6 +56,11 @@ void ReportProbes(const Context &ctx, HMODULE addon, HudThread &hud, int frames,
         readable += isReadable(object, 16);
     double perProbe = MicrosecondsSince(start) * 1000.0 / kProbes;
     Expect(readable == kProbes, "the movie object readable");
+    QueryPerformanceCounter(&start);
+    MEMORY_BASIC_INFORMATION info;
+    for (int i = 0; i < kProbes / 10; ++i)
+        VirtualQuery(object, &info, sizeof info);
+    double perQuery = MicrosecondsSince(start) * 10000.0 / kProbes;
 
     RedirectImport(addon, "IsBadReadPtr", reinterpret_cast<void *>(CountedIsBadReadPtr));
     RedirectImport(addon, "IsBadStringPtrW", reinterpret_cast<void *>(CountedIsBadStringPtrW));
@@ -67,9 +72,9 @@ void ReportProbes(const Context &ctx, HMODULE addon, HudThread &hud, int frames,
     const double updates = frames * buttons;
     double probes = (g_badReadPtr + g_badStringPtr) / updates;
     Note("readability probes per button update: %.2f (IsBadReadPtr %.2f, IsBadStringPtrW %.2f), memory queries "
-         "%.3f; one probe of a host object %.0f ns: about %.2f us of probes per button update (the whole update "
-         "with the simulated host: %.1f us)",
-         probes, g_badReadPtr / updates, g_badStringPtr / updates, g_virtualQuery / updates, perProbe,
+         "%.3f; one probe of a host object %.0f ns (one memory query %.0f ns): about %.2f us of probes per button "
+         "update (the whole update with the simulated host: %.1f us)",
+         probes, g_badReadPtr / updates, g_badStringPtr / updates, g_virtualQuery / updates, perProbe, perQuery,
          probes * perProbe / 1000.0, perUpdate);
 }
 
