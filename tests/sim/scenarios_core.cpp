@@ -220,6 +220,7 @@ SCENARIO(core_bad_variable)
     oldRecord.version = 1;
     dataRecord.tickCount = reinterpret_cast<int32_t(__cdecl *)()>(notCode);
     void *hole = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+    void *guard = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE | PAGE_GUARD);
 
     char value[64];
     const std::string &which = ctx.variant;
@@ -230,6 +231,8 @@ SCENARIO(core_bad_variable)
         strcpy(value, "0\r\n09:00:00 fake");
     } else if (which == "unreadable") {
         snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hole)));
+    } else if (which == "guard") {
+        snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(guard)));
     } else if (which == "null") {
         strcpy(value, "00000000");
     } else if (which == "version1") {
@@ -266,6 +269,11 @@ SCENARIO(core_bad_variable)
                  logged.c_str(), what);
         ExpectLog(InWork(ctx, L"MatchState.log"), {line, kCoreLine});
     }
+    // A guard page is refused without being touched: its guard stays set.
+    MEMORY_BASIC_INFORMATION info;
+    VirtualQuery(guard, &info, sizeof info);
+    Expect(info.Protect == (PAGE_READWRITE | PAGE_GUARD), "the guard page still guarded, found protection %08lX",
+           info.Protect);
 }
 
 SCENARIO(core_show_clock)

@@ -114,6 +114,34 @@ void UnredirectCall(uint32_t site, const std::vector<uint8_t> &original)
     FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void *>(site), 5);
 }
 
+constexpr uint32_t kFirstAbility = 101, kSecondAbility = 102;
+
+// One squad with two abilities selected on the HUD of StartRechargeHost, ten ticks into a match.
+struct SquadOnHud {
+    World world;
+    HudThread hud;
+    int squad = -1;
+};
+
+SquadOnHud &StartSquadOnHud()
+{
+    DefineAbility(kFirstAbility, 150);
+    DefineAbility(kSecondAbility, 250);
+    static SquadOnHud host;
+    host.squad = AddSquad(1, 0x501, {kFirstAbility, kSecondAbility});
+    SelectSquad(host.squad);
+    HostSimulatePre(host.world);
+    host.hud.PlayTicks(host.world, 10);
+    return host;
+}
+
+void ExpectNumber(int button, const char *when)
+{
+    int truth = TrueSecondsLeft(button), shown = ShownSeconds(button);
+    Expect(truth > 0 && std::abs(shown - truth) <= 1, "button %d to show %d (within a second) %s, found %d", button,
+           truth, when, shown);
+}
+
 } // namespace
 
 // The three stubs: the host's registers and flags come back exactly as without the patch,
@@ -360,23 +388,43 @@ SCENARIO(patch_live)
 SCENARIO(patch_unload)
 {
     HMODULE addon = StartRechargeHost(ctx);
-    DefineAbility(101, 150);
-    int squad = AddSquad(1, 0x501, {101});
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    static HudThread hud;
-    hud.PlayTicks(world, 10);
+    SquadOnHud &host = StartSquadOnHud();
     for (int i = 0; i < 3; ++i)
         FreeLibrary(addon);
     Expect(GetModuleHandleW(L"Quellin.dll") == addon, "the library still loaded after FreeLibrary");
 
-    UseAbility(squad, 101);
-    hud.PlayTicks(world, 30);
-    int truth = TrueSecondsLeft(0), shown = ShownSeconds(0);
-    Expect(truth > 0 && std::abs(shown - truth) <= 1, "the number %d (within a second) after FreeLibrary, found %d",
-           truth, shown);
+    UseAbility(host.squad, kFirstAbility);
+    host.hud.PlayTicks(host.world, 30);
+    ExpectNumber(0, "after FreeLibrary");
     Expect(PublishedRecord()->tickCount() == 40, "40 ticks counted through the published record, found %d",
            PublishedRecord()->tickCount());
     RunLoadingScreenBuilder();
+}
+
+// A host object whose field lies in a guard page (as the guard page of a thread's stack): the
+// add-on refuses it without touching the page, whose guard stays set; the game goes on.
+SCENARIO(patch_guard_page)
+{
+    StartRechargeHost(ctx);
+    SquadOnHud &host = StartSquadOnHud();
+    // Button 0's widget again, its identification path the first bytes of a guard page.
+    auto *pages = static_cast<uint8_t *>(VirtualAlloc(nullptr, 0x2000, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    uint8_t *widget = pages + 0x1000 - kWidgetIdentification;
+    std::memcpy(widget, ButtonWidget(0), kButtonWidgetSize);
+    DWORD old;
+    Expect(VirtualProtect(pages + 0x1000, 0x1000, PAGE_READWRITE | PAGE_GUARD, &old), "a guard page");
+    const uint32_t widgetAddress = reinterpret_cast<uint32_t>(widget);
+    std::memcpy(ButtonControl(0) + kControlWidget, &widgetAddress, 4);
+
+    ClearMovieCalls(TheHudMovie());
+    UseAbility(host.squad, kFirstAbility);
+    UseAbility(host.squad, kSecondAbility);
+    host.hud.PlayTicks(host.world, 20);
+    Expect(CallsOnButton(0) == 0, "no command for the button whose path lies in the guard page, found %zu",
+           CallsOnButton(0));
+    ExpectNumber(1, "beside it");
+    MEMORY_BASIC_INFORMATION info;
+    VirtualQuery(pages + 0x1000, &info, sizeof info);
+    Expect(info.Protect == (PAGE_READWRITE | PAGE_GUARD), "the guard page still guarded, found protection %08lX",
+           info.Protect);
 }
