@@ -17,7 +17,7 @@ volatile uint32_t g_knownPages[kKnownPages];
 
 uint32_t Epoch()
 {
-    return (GetTickCount() >> 10) % (kPageSize - 1) + 1;  // never 0: a zeroed entry names no page
+    return (GetTickCount() >> 10 & 0x7FF) | 0x800;  // never 0: a zeroed entry names no page
 }
 
 bool IsReadableProtection(DWORD protection)
