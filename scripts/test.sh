@@ -22,14 +22,17 @@ tally() {  # reads ctest's closing line "N% tests passed, F tests failed out of 
 }
 log=$(mktemp -d)
 
-# The Wine tests share one wineserver. Started by a test, it would keep that test's output
-# open until it ends, and ctest would count the test as running until the last one beside it
-# ends: start it here, apart from every test, and keep it between tests (it stays for
-# $linger s after its last program). Exit status 2: one already runs for the prefix.
+# The Wine tests share one wineserver and the session's own programs (services, desktop),
+# which the first Wine program starts. Started by a test, they would keep that test's output
+# open, and ctest would count the test as running until the last one beside it ends: start
+# them here, apart from every test, and keep them between tests (the server stays for
+# $linger s after its last program; exit status 2: one already runs for the prefix).
 . scripts/wine-env.sh
 linger=10 started_server=0
 start_wineserver() {
-  wineserver -p$linger </dev/null >/dev/null 2>&1 && started_server=1
+  wineserver -p$linger </dev/null >/dev/null 2>&1 || return 0
+  started_server=1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 echo "== the test bench: 32-bit Windows programs under Wine and our qemu"
