@@ -22,7 +22,21 @@ tally() {  # reads ctest's closing line "N% tests passed, F tests failed out of 
 }
 log=$(mktemp -d)
 
+# The Wine tests share one wineserver and the session's own programs (services, desktop),
+# which the first Wine program starts. Started by a test, they would keep that test's output
+# open, and ctest would count the test as running until the last one beside it ends: start
+# them here, apart from every test, and keep them between tests (the server stays for
+# $linger s after its last program; exit status 2: one already runs for the prefix).
+. scripts/wine-env.sh
+linger=10 started_server=0
+start_wineserver() {
+  wineserver -p$linger </dev/null >/dev/null 2>&1 || return 0
+  started_server=1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
 echo "== the test bench: 32-bit Windows programs under Wine and our qemu"
+start_wineserver
 ctest --preset windows -L bench 2>&1 | tee "$log/bench"
 if [ "${PIPESTATUS[0]}" != 0 ]; then
   echo
@@ -41,8 +55,15 @@ else
 fi
 
 echo "== Quellin.dll in the host simulator"
+start_wineserver  # the one of the bench may have ended during the native tests
 ctest --preset windows -LE bench 2>&1 | tee "$log/sim"
 tally "$log/sim"
+
+# Ours ends by itself once no program uses it: wait for that (another run's tests may still
+# use it, so never kill it).
+if [ "$started_server" = 1 ]; then
+  timeout $((linger + 20)) wineserver -w || echo "the wineserver is still in use by other Wine programs; it ends after them"
+fi
 
 rm -rf "$log"
 echo

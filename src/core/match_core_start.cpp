@@ -12,11 +12,24 @@
 
 namespace {
 
-// A value that names no usable record (stale, stray or mistyped) must not be called.
-bool IsUsableRecord(const MatchCoreRecord *record)
+const char *const kOperationNames[kMatchCoreOperations] = {
+    "isLoading", "isOnline", "isRunning", "gameTimeMs", "tickCount", "msPerTick", "drawThroughDirect3D", "showClock",
+};
+
+// A value that names no usable record (stale, stray or mistyped) must not be called. False
+// after a line that says what is wrong with what it names.
+bool IsUsableRecord(const MatchCoreRecord *record, const char *variableName, const char *value)
 {
-    if (!IsReadable(record, sizeof *record) || record->version < kMatchCoreVersion)
+    if (!IsReadable(record, sizeof *record)) {
+        MatchLogWrite("%s holds \"%s\", which names no readable match core record: publishing our own", variableName,
+                      value);
         return false;
+    }
+    if (record->version < kMatchCoreVersion) {
+        MatchLogWrite("%s holds \"%s\", a match core record of version %d, older than ours (%d): publishing our own",
+                      variableName, value, static_cast<int>(record->version), static_cast<int>(kMatchCoreVersion));
+        return false;
+    }
     const void *operations[kMatchCoreOperations] = {
         reinterpret_cast<const void *>(record->isLoading),  reinterpret_cast<const void *>(record->isOnline),
         reinterpret_cast<const void *>(record->isRunning),  reinterpret_cast<const void *>(record->gameTimeMs),
@@ -24,9 +37,13 @@ bool IsUsableRecord(const MatchCoreRecord *record)
         reinterpret_cast<const void *>(record->drawThroughDirect3D),
         reinterpret_cast<const void *>(record->showClock),
     };
-    for (const void *operation : operations) {
-        if (!IsCommittedExecutable(operation))
+    for (int i = 0; i < kMatchCoreOperations; ++i) {
+        if (!IsCommittedExecutable(operations[i])) {
+            MatchLogWrite("%s holds \"%s\", a match core record whose %s (%08lX) is not code: publishing our own",
+                          variableName, value, kOperationNames[i],
+                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(operations[i])));
             return false;
+        }
     }
     return true;
 }
@@ -54,7 +71,7 @@ void MatchCoreStart(const wchar_t *directory, const wchar_t *settingsPath, const
     DWORD length = GetEnvironmentVariableA(variableName, value, sizeof value);
     if (length > 0 && length < sizeof value) {
         auto *record = reinterpret_cast<const MatchCoreRecord *>(strtoul(value, nullptr, 16));
-        if (IsUsableRecord(record)) {
+        if (IsUsableRecord(record, variableName, value)) {
             AdoptMatchCore(record);
             if (mutex) {
                 ReleaseMutex(mutex);
@@ -64,8 +81,6 @@ void MatchCoreStart(const wchar_t *directory, const wchar_t *settingsPath, const
                           static_cast<int>(record->version));
             return;
         }
-        MatchLogWrite("%s holds \"%s\", which names no readable match core record: publishing our own", variableName,
-                      value);
     }
 
     char address[16];

@@ -2,7 +2,9 @@
  * registers and stack exactly as they were at the patched place, keeps all eight general
  * registers for the host, and goes on where the host's own code would have gone. The C
  * handlers they call follow the C calling convention; the direction flag is cleared for
- * them. Processor flags are not kept: none of the displaced instructions read them. */
+ * them. The stubs of code sites also give the host back its flags exactly: the loading
+ * screen site lies inside a host function, whose code after it may read flags set before
+ * it, and at the other two the host's code sees the flags it would have seen unpatched. */
 
     .text
 
@@ -35,38 +37,45 @@ _\name:
  * the share (a float) as the routine's only stack argument, above the return address. */
     .globl _SetProgressStub
 _SetProgressStub:
+    pushfl
     pushal
     cld
-    pushl 36(%esp)              /* the share: 32 bytes of registers and the return address above it */
+    pushl 40(%esp)              /* the share: 32 bytes of registers, the flags and the return address above it */
     pushl %eax                  /* the widget */
     call _ObserveSetProgress
     addl $8, %esp
     popal
+    popfl
     jmp *_g_setProgressTrampoline
 
 /* Jumped to from inside the loading screen builder. */
     .globl _LoadingScreenStub
 _LoadingScreenStub:
+    pushfl
     pushal
     cld
     call _OnLoadingScreen
     popal
+    popfl
     jmp *_g_loadingScreenTrampoline
 
 /* Called instead of the host's reasons function, with its three stack arguments. The host's
- * function runs first, with the same arguments and ECX; its result stays in EAX. */
+ * function runs first, with the same arguments and ECX; its result stays in EAX and its
+ * flags stay as it left them. */
     .globl _ReasonsStub
 _ReasonsStub:
     pushl 12(%esp)              /* each push moves the next argument to 12(%esp): third, second, first */
     pushl 12(%esp)
     pushl 12(%esp)
     call *_g_hostReasons        /* removes the three copies */
+    pushfl
     pushal
     cld
-    pushl 44(%esp)              /* the third argument: 32 bytes of registers, return address, two arguments */
+    pushl 48(%esp)              /* the third argument: 32 bytes of registers, the flags, return address, two arguments */
     call _ObserveReasons
     addl $4, %esp
     popal
+    popfl
     ret $12
 
 /* The hooked button updates: member functions of the host, the control in ECX, a second

@@ -13,16 +13,25 @@
 
 namespace {
 
+// A key of [Quellin], or its default when there is no settings file at all (the library has
+// no directory of its own): an empty path must not send the system looking elsewhere.
+int32_t ReadNumber(const wchar_t *settingsPath, const wchar_t *key, int32_t fallback)
+{
+    if (settingsPath[0] == L'\0')
+        return fallback;
+    return static_cast<int32_t>(GetPrivateProfileIntW(L"Quellin", key, fallback, settingsPath));
+}
+
 void ReadSettings(const wchar_t *settingsPath)
 {
     RechargeSettings &settings = g_rechargeSettings;
-    settings.enabled = static_cast<int32_t>(GetPrivateProfileIntW(L"Quellin", L"Enabled", 1, settingsPath));
-    settings.digitSize = ClampDigitSize(
-        static_cast<int32_t>(GetPrivateProfileIntW(L"Quellin", L"DigitSize", kDefaultDigitSize, settingsPath)));
-    wchar_t color[kColorTextChars];
-    GetPrivateProfileStringW(L"Quellin", L"Color", L"FFFFFF", color, kColorTextChars, settingsPath);
+    settings.enabled = ReadNumber(settingsPath, L"Enabled", 1);
+    settings.digitSize = ClampDigitSize(ReadNumber(settingsPath, L"DigitSize", kDefaultDigitSize));
+    wchar_t color[kColorTextChars] = L"FFFFFF";
+    if (settingsPath[0] != L'\0')
+        GetPrivateProfileStringW(L"Quellin", L"Color", L"FFFFFF", color, kColorTextChars, settingsPath);
     settings.color = ParseColor(color);
-    settings.trace = static_cast<int32_t>(GetPrivateProfileIntW(L"Quellin", L"Trace", 0, settingsPath));
+    settings.trace = ReadNumber(settingsPath, L"Trace", 0);
 }
 
 constexpr size_t kSetProgressTrampolineSize = 64;

@@ -20,9 +20,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     DisableThreadLibraryCalls(instance);
 
     DWORD length = GetModuleFileNameW(instance, g_directory, kPathChars);
-    g_directory[length < kPathChars ? length : kPathChars - 1] = L'\0';
-    CutToDirectory(g_directory);
-    JoinPath(g_settingsPath, g_directory, L"Quellin.ini");
+    // Without a directory there is no settings file and no log: defaults, and nothing written.
+    const wchar_t *directory = TakeLibraryDirectory(g_directory, length) ? g_directory : nullptr;
+    JoinPath(g_settingsPath, directory, L"Quellin.ini");
 
     char mutexName[64];
     FormatBounded(mutexName, sizeof mutexName, "Local\\brenvik_Quellin_%lu", GetCurrentProcessId());
@@ -31,7 +31,13 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     if (once && GetLastError() == ERROR_ALREADY_EXISTS)
         return TRUE;
 
-    MatchCoreStart(g_directory, g_settingsPath, "the cooldown numbers");
-    RechargeStart(g_directory, g_settingsPath);
+    // From here on the published record, the hook thread, hooks and patches point into this
+    // library: a launcher's FreeLibrary must not take it from under them.
+    HMODULE self;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&g_directory), &self);
+
+    MatchCoreStart(directory, g_settingsPath, "the cooldown numbers");
+    RechargeStart(directory, g_settingsPath);
     return TRUE;
 }

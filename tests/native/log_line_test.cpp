@@ -42,6 +42,32 @@ TEST(LogLine, FollowsTheC99Conversions)
               "01:02:03 /abil|dir|4000000000|-1\n");
 }
 
+// Outside text in a message (a variable's value, a host path) cannot start a line that looks
+// like one of ours: every control character is written as \xHH, nothing else changes.
+TEST(LogLine, ControlCharactersAreEscaped)
+{
+    const struct {
+        const char *text, *written;
+    } cases[] = {
+        {"0\n12:00:00 match core v2: fake", "0\\x0A12:00:00 match core v2: fake"},
+        {"a\r\nb", "a\\x0D\\x0Ab"},
+        {"\t\x01\x1F\x7F", "\\x09\\x01\\x1F\\x7F"},
+        {"C:\\Games\\DOW2 ~ \xC3\xA9 /ability_btn07", "C:\\Games\\DOW2 ~ \xC3\xA9 /ability_btn07"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Line({9, 5, 3}, "holds \"%s\": publishing", c.text),
+                  std::string("09:05:03 holds \"") + c.written + "\": publishing\n")
+            << c.text;
+    EXPECT_EQ(Line({1, 2, 3}, "%ls|%c", L"a\nb", '\r'), "01:02:03 a\\x0Ab|\\x0D\n") << "wide text and characters";
+}
+
+TEST(LogLine, LongMessagesAreCutNotSplit)
+{
+    std::string text(3000, 'x');
+    std::string line = Line({1, 2, 3}, "%s", text.c_str());
+    EXPECT_EQ(line, "01:02:03 " + text.substr(0, kLogMessageChars - 1) + "\n");
+}
+
 TEST(LogRotation, AboveOneMebibyteOnly)
 {
     EXPECT_FALSE(RotationDue(0, 1048576));

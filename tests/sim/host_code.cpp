@@ -6,7 +6,10 @@
 
 #include "sim.h"
 
-extern "C" void SimHostReasons();
+extern "C" {
+void SimHostReasons();
+uint32_t SimHostReasonsFlags;  // EFLAGS as HOST_REASONS returns (host_reasons.S)
+}
 
 namespace sim {
 
@@ -15,6 +18,7 @@ namespace {
 // ---- the loading screen builder ----
 const uint32_t kFrameSetUp = 3;  // push ebp; mov ebp, esp: the bytes before the site
 uint32_t g_builderResult;
+uint8_t g_builderSawZero;  // what the builder's sete after the site stored
 bool g_builderLaid;
 
 uint32_t BuilderEntry()
@@ -64,22 +68,35 @@ uint32_t FragmentEntry()
 
 void LayLoadingScreenBuilder(HostBytes bytes)
 {
-    uint8_t code[] = {0x55, 0x89, 0xE5, 0xB8, 0x71, 0x69, 0xEF, 0x00, 0x5D, 0xC3};
+    uint8_t code[] = {
+        0x55,                                      // push ebp
+        0x89, 0xE5,                                // mov ebp, esp
+        0xB8, 0x71, 0x69, 0xEF, 0x00,              // mov eax, 0x00EF6971: the site
+        0x0F, 0x94, 0x05, 0x00, 0x00, 0x00, 0x00,  // sete [g_builderSawZero]: ZF as it was before the site
+        0x5D,                                      // pop ebp
+        0xC3,                                      // ret
+    };
     if (bytes == HostBytes::Different)
         code[kFrameSetUp + 1] = 0x72;
     std::memcpy(&g_builderResult, code + kFrameSetUp + 1, 4);
+    const uint32_t sawZero = reinterpret_cast<uint32_t>(&g_builderSawZero);
+    std::memcpy(code + kFrameSetUp + 8, &sawZero, 4);
     LayBytes(BuilderEntry(), code, sizeof code);
     g_builderLaid = true;
 }
 
-Registers RunLoadingScreenBuilder(std::string *problem)
+Registers RunLoadingScreenBuilder(std::string *problem, bool directionFlag)
 {
     Expect(g_builderLaid, "the loading screen builder laid before it runs");
-    Registers in = SentinelRegisters();
+    Registers in = SentinelRegisters(directionFlag);
+    g_builderSawZero = 0xEE;
     Registers out = CallWithRegisters(BuilderEntry(), in);
     Registers expected = in;
     expected.eax = g_builderResult;
     CheckRegisters(problem, expected, out, kAllRegisters, "the loading screen builder");
+    const int zero = (in.eflags & 0x40) != 0;
+    Check(problem, g_builderSawZero == zero, "the builder's sete after the site to store ZF %d, found %d", zero,
+          g_builderSawZero);
     return out;
 }
 
@@ -112,7 +129,7 @@ void LaySetProgressPatch(const std::vector<uint8_t> &code)
     LayJump(row.address, Code().Bytes(displaced).Bytes(code).Jump(row.address + row.length).Finish());
 }
 
-Registers RunSetProgress(void *widget, float share, std::string *problem)
+Registers RunSetProgress(void *widget, float share, std::string *problem, bool directionFlag)
 {
     Expect(g_setProgressLaid, "the SetProgress routine laid before it runs");
     auto *sweep = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(widget) + kWidgetDrawnSweep);
@@ -121,7 +138,7 @@ Registers RunSetProgress(void *widget, float share, std::string *problem)
     uint32_t drawsBefore = *draws;
     uint32_t shareBits;
     std::memcpy(&shareBits, &share, 4);
-    Registers in = SentinelRegisters();
+    Registers in = SentinelRegisters(directionFlag);
     in.eax = reinterpret_cast<uint32_t>(widget);
     Registers out = CallWithRegisters(Address(SITE_SET_PROGRESS), in, {shareBits});
     CheckRegisters(problem, in, out, kAllRegisters, "SetProgress");
@@ -164,20 +181,23 @@ void SetHostReasons(const std::vector<uint32_t> &codes)
     g_codeCount = static_cast<uint32_t>(codes.size());
 }
 
-Registers RunReasonsCall(uint32_t first, uint32_t second, uint32_t *record, uint32_t ecx, std::string *problem)
+Registers RunReasonsCall(uint32_t first, uint32_t second, uint32_t *record, uint32_t ecx, std::string *problem,
+                         bool directionFlag)
 {
     Expect(g_reasonsLaid, "the reasons call laid before it runs");
     uint32_t before = g_reasonsCalls;
     record[0] = 0;
     record[1] = ~0u;
-    Registers in = SentinelRegisters();
+    Registers in = SentinelRegisters(directionFlag);
     in.ecx = ecx;
+    SimHostReasonsFlags = ~0u;
     Registers out = CallWithRegisters(FragmentEntry(), in, {first, second, reinterpret_cast<uint32_t>(record)});
 
     Registers expected = in;
     expected.eax = HostReasonsResult(g_codeCount);
     expected.esp = -static_cast<int32_t>(kArgumentPushes);
-    CheckRegisters(problem, expected, out, kEax | kKeptByCallee, "the reasons call");
+    expected.eflags = SimHostReasonsFlags;  // the host's code after the call reads them as HOST_REASONS left them
+    CheckRegisters(problem, expected, out, kEax | kKeptByCallee | kEflags, "the reasons call");
     Check(problem, g_reasonsCalls == before + 1, "one call of HOST_REASONS, found %u", g_reasonsCalls - before);
     const HostReasonsCall &seen = g_lastReasons;
     Check(problem, seen.ecx == ecx, "ECX %08X seen by HOST_REASONS, found %08X", ecx, seen.ecx);

@@ -16,7 +16,6 @@ namespace {
 
 // A free place in the host's read-only data for the movies' virtual table.
 const uint32_t kMovieVtable = 0x01240000;
-const uint32_t kDirectionFlag = 0x400;
 const size_t kMaxMovies = 16;
 const size_t kMaxText = 4096;
 

@@ -1,11 +1,11 @@
 /* Calls host code with a chosen register file and records the register file it leaves.
  *
- * void SimRegisterCall(const uint32_t *targetPlace, uint32_t registers[8],
+ * void SimRegisterCall(const uint32_t *targetPlace, uint32_t registers[9],
  *                      const uint32_t *arguments, uint32_t count)   (cdecl)
  *
- * registers: EAX EBX ECX EDX ESI EDI EBP ESP. In: the values to call with (ESP unused).
- * Out: the values after the return; ESP as its distance from the stack pointer before the
- * arguments were pushed, so 0 when the callee removed them. arguments[0] is pushed last
+ * registers: EAX EBX ECX EDX ESI EDI EBP ESP EFLAGS. In: the values to call with (ESP
+ * unused). Out: the values after the return; ESP as its distance from the stack pointer
+ * before the arguments were pushed, so 0 when the callee removed them. arguments[0] is pushed last
  * and so lies at [esp+4] on entry. The target is read from *targetPlace just before the
  * call, as the host's `call [slot]` reads an import slot.
  *
@@ -19,7 +19,7 @@
 harness_stack:  .space 4        /* ESP before the arguments: also the way back to our frame */
 call_target:    .space 4
 register_file:  .space 4
-after:          .space 32
+after:          .space 36
 
     .text
     .globl _SimRegisterCall
@@ -36,4 +36,4 @@ _SimRegisterCall:
     pushl -4(%esi,%ecx,4)
     decl %ecx
     jmp 1b
-2:  HARNESS_CALL register_file, call_target, harness_stack, after
+2:  HARNESS_CALL register_file, call_target, harness_stack, after, 1

@@ -1,7 +1,7 @@
 // Register files: host code called through the assembly harness (register_harness.S).
 #include "sim.h"
 
-extern "C" void SimRegisterCall(const uint32_t *targetPlace, uint32_t registers[8], const uint32_t *arguments,
+extern "C" void SimRegisterCall(const uint32_t *targetPlace, uint32_t registers[9], const uint32_t *arguments,
                                 uint32_t count);
 
 namespace sim {
@@ -13,9 +13,10 @@ const char *const kNames[8] = {"EAX", "EBX", "ECX", "EDX", "ESI", "EDI", "EBP", 
 Registers Call(const uint32_t *targetPlace, const Registers &in, std::initializer_list<uint32_t> arguments)
 {
     Expect(arguments.size() <= 3, "at most three stack arguments, given %zu", arguments.size());
-    uint32_t file[8] = {in.eax, in.ebx, in.ecx, in.edx, in.esi, in.edi, in.ebp, 0};
+    uint32_t file[9] = {in.eax, in.ebx, in.ecx, in.edx, in.esi, in.edi, in.ebp, 0, in.eflags};
     SimRegisterCall(targetPlace, file, arguments.begin(), static_cast<uint32_t>(arguments.size()));
-    return Registers{file[0], file[1], file[2], file[3], file[4], file[5], file[6], static_cast<int32_t>(file[7])};
+    return Registers{file[0], file[1], file[2], file[3], file[4], file[5], file[6], static_cast<int32_t>(file[7]),
+                     file[8]};
 }
 
 void Unpack(const Registers &registers, uint32_t values[8])
@@ -28,9 +29,10 @@ void Unpack(const Registers &registers, uint32_t values[8])
 
 } // namespace
 
-Registers SentinelRegisters()
+Registers SentinelRegisters(bool directionFlag)
 {
-    return Registers{0xA0A0A0A7, 0xB0B0B0B1, 0xC0C0C0C2, 0xD0D0D0D3, 0x51515154, 0xD1D1D1D5, 0xB9B9B9B6, 0};
+    return Registers{0xA0A0A0A7, 0xB0B0B0B1, 0xC0C0C0C2, 0xD0D0D0D3, 0x51515154, 0xD1D1D1D5, 0xB9B9B9B6, 0,
+                     kSentinelFlags | (directionFlag ? kDirectionFlag : 0)};
 }
 
 Registers CallWithRegisters(uint32_t target, const Registers &in, std::initializer_list<uint32_t> arguments)
@@ -54,6 +56,9 @@ void CheckRegisters(std::string *problem, const Registers &expected, const Regis
               after, got[i]);
     Check(problem, !(mask & kEsp) || want[7] == got[7], "ESP %+d after %s, found %+d", expected.esp, after,
           found.esp);
+    uint32_t wantFlags = expected.eflags & kComparedFlags, gotFlags = found.eflags & kComparedFlags;
+    Check(problem, !(mask & kEflags) || wantFlags == gotFlags, "EFLAGS %03X after %s, found %03X (DF, OF, SF, ZF, AF, PF, CF)",
+          wantFlags, after, gotFlags);
 }
 
 } // namespace sim

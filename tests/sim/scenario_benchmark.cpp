@@ -1,13 +1,84 @@
 // Benchmark figures of the recharge numbers on a steady simulated HUD (scripts/benchmark.sh):
 // movie commands per button update and per second of game time, heap allocations on the
-// hooked paths. It prints; the only checks are that the HUD played.
+// hooked paths, the readability probes of host memory per button update and their time. It
+// prints; the only checks are that the HUD played.
 #include <cstdio>
 
 #include "allocation_counter.h"
 #include "hud_global_buttons.h"
+#include "module_imports.h"
 #include "recharge_host.h"
 
 using namespace sim;
+
+namespace {
+
+// The add-on's calls of the system's probes and memory queries.
+volatile long g_badReadPtr, g_badStringPtr, g_virtualQuery;
+
+BOOL WINAPI CountedIsBadReadPtr(const void *address, UINT_PTR size)
+{
+    InterlockedIncrement(&g_badReadPtr);
+    return IsBadReadPtr(address, size);
+}
+
+BOOL WINAPI CountedIsBadStringPtrW(LPCWSTR text, UINT_PTR size)
+{
+    InterlockedIncrement(&g_badStringPtr);
+    return IsBadStringPtrW(text, size);
+}
+
+SIZE_T WINAPI CountedVirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T size)
+{
+    InterlockedIncrement(&g_virtualQuery);
+    return VirtualQuery(address, info, size);
+}
+
+double MicrosecondsSince(const LARGE_INTEGER &start)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1e6 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The time of one readability probe of a host object the add-on reads every frame, and the
+// probes a button update makes: the probe's cost per button update.
+void ReportProbes(const Context &ctx, HMODULE addon, HudThread &hud, int frames, int buttons)
+{
+    auto isReadable = AddonFunction<bool (*)(const void *, size_t)>(ctx, addon, "IsReadable(void const*, unsigned int)");
+    const void *object = TheHudMovie();
+    constexpr int kProbes = 200000;
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    int readable = 0;
+    for (int i = 0; i < kProbes; ++i)
+        readable += isReadable(object, 16);
+    double perProbe = MicrosecondsSince(start) * 1000.0 / kProbes;
+    Expect(readable == kProbes, "the movie object readable");
+    QueryPerformanceCounter(&start);
+    MEMORY_BASIC_INFORMATION info;
+    for (int i = 0; i < kProbes / 10; ++i)
+        VirtualQuery(object, &info, sizeof info);
+    double perQuery = MicrosecondsSince(start) * 10000.0 / kProbes;
+
+    RedirectImport(addon, "IsBadReadPtr", reinterpret_cast<void *>(CountedIsBadReadPtr));
+    RedirectImport(addon, "IsBadStringPtrW", reinterpret_cast<void *>(CountedIsBadStringPtrW));
+    RedirectImport(addon, "VirtualQuery", reinterpret_cast<void *>(CountedVirtualQuery));
+    g_badReadPtr = g_badStringPtr = g_virtualQuery = 0;
+    QueryPerformanceCounter(&start);
+    hud.Frames(frames);
+    double perUpdate = MicrosecondsSince(start) / (frames * buttons);
+    const double updates = frames * buttons;
+    double probes = (g_badReadPtr + g_badStringPtr) / updates;
+    Note("readability probes per button update: %.2f (IsBadReadPtr %.2f, IsBadStringPtrW %.2f), memory queries "
+         "%.3f; one probe of a host object %.0f ns (one memory query %.0f ns): about %.2f us of probes per button "
+         "update (the whole update with the simulated host: %.1f us)",
+         probes, g_badReadPtr / updates, g_badStringPtr / updates, g_virtualQuery / updates, perProbe, perQuery,
+         probes * perProbe / 1000.0, perUpdate);
+}
+
+} // namespace
 
 SCENARIO(benchmark_hud)
 {
@@ -46,6 +117,7 @@ SCENARIO(benchmark_hud)
     double steady = static_cast<double>(MovieCalls(TheHudMovie()).size()) / (kFrames * kButtons);
     Note("12 numbers shown, %d frames within one tick: %.3f movie commands per button update (goal 0)", kFrames,
          steady);
+    ReportProbes(ctx, addon, hud, kFrames, kButtons);
 
     ResetAllocationCount();
     ClearMovieCalls(TheHudMovie());

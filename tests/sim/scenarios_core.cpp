@@ -165,6 +165,9 @@ SCENARIO(core_second_copy)
            "no log of the second copy");
     ExpectLog(InWork(ctx, L"MatchState.log"), {kCoreLine});
     ExpectLog(InWork(ctx, L"Quellin.log"), {kBannerOn, kNoSetProgress});
+    // Nothing points into the second copy: it is not kept loaded.
+    FreeLibrary(copy);
+    Expect(GetModuleHandleW(L"QuellinCopy.dll") == nullptr, "the second copy unloaded by FreeLibrary");
 }
 
 SCENARIO(core_adopt)
@@ -217,14 +220,19 @@ SCENARIO(core_bad_variable)
     oldRecord.version = 1;
     dataRecord.tickCount = reinterpret_cast<int32_t(__cdecl *)()>(notCode);
     void *hole = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+    void *guard = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE | PAGE_GUARD);
 
     char value[64];
     const std::string &which = ctx.variant;
     bool silent = false;
     if (which == "text") {
         strcpy(value, "not a record");
+    } else if (which == "newline") {
+        strcpy(value, "0\r\n09:00:00 fake");
     } else if (which == "unreadable") {
         snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hole)));
+    } else if (which == "guard") {
+        snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(guard)));
     } else if (which == "null") {
         strcpy(value, "00000000");
     } else if (which == "version1") {
@@ -245,11 +253,27 @@ SCENARIO(core_bad_variable)
     if (silent) {
         ExpectLog(InWork(ctx, L"MatchState.log"), {kCoreLine});
     } else {
+        // What was wrong, for a record that can be read; the same line for anything else.
+        char what[128];
+        if (which == "version1")
+            strcpy(what, "a match core record of version 1, older than ours (2)");
+        else if (which == "data")
+            snprintf(what, sizeof what, "a match core record whose tickCount (%08lX) is not code",
+                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(notCode)));
+        else
+            strcpy(what, "which names no readable match core record");
+        // Outside text cannot start a line of its own.
+        std::string logged = which == "newline" ? "0\\x0D\\x0A09:00:00 fake" : value;
         char line[256];
-        snprintf(line, sizeof line, "%s holds \"%s\", which names no readable match core record: publishing our own",
-                 CoreVariableName().c_str(), value);
+        snprintf(line, sizeof line, "%s holds \"%s\", %s: publishing our own", CoreVariableName().c_str(),
+                 logged.c_str(), what);
         ExpectLog(InWork(ctx, L"MatchState.log"), {line, kCoreLine});
     }
+    // A guard page is refused without being touched: its guard stays set.
+    MEMORY_BASIC_INFORMATION info;
+    VirtualQuery(guard, &info, sizeof info);
+    Expect(info.Protect == (PAGE_READWRITE | PAGE_GUARD), "the guard page still guarded, found protection %08lX",
+           info.Protect);
 }
 
 SCENARIO(core_show_clock)

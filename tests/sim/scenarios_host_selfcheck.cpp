@@ -66,6 +66,25 @@ SCENARIO(host_selfcheck_registers)
         Registers out = CallWithRegisters(code.Finish(), in, {0x11111111, 0x22222222, 0x33333333});
         CheckRegisters(nullptr, expected, out, kAllRegisters, "a routine reading its three arguments");
     }
+
+    // The flags: entered as given, DF set or clear, and a change of any compared one reported.
+    for (bool directionFlag : {false, true}) {
+        const Registers flagged = SentinelRegisters(directionFlag);
+        const std::vector<uint8_t> ret = {0xC3};
+        CheckRegisters(nullptr, flagged, CallWithRegisters(Code().Bytes(ret).Finish(), flagged), kAllRegisters,
+                       "a routine that only returns");
+        const std::vector<std::vector<uint8_t>> changers = {
+            {0xF8},                                // clc
+            {0x85, 0xE4},                          // test esp, esp: ZF, PF and the rest
+            {directionFlag ? uint8_t(0xFC) : uint8_t(0xFD)},  // cld / std
+        };
+        for (const std::vector<uint8_t> &changer : changers) {
+            std::string problem;
+            CheckRegisters(&problem, flagged, CallWithRegisters(Code().Bytes(changer).Bytes(ret).Finish(), flagged),
+                           kAllRegisters, "a routine changing a flag");
+            ExpectReported(problem, "EFLAGS", "a routine changing a flag");
+        }
+    }
 }
 
 SCENARIO(host_selfcheck_sim_engine)
@@ -156,20 +175,25 @@ SCENARIO(host_selfcheck_loading_screen)
     // A jump at the site to code that runs the displaced mov and goes on after it, as the
     // add-on's patch does; faulty ones named by the register they disturb.
     const std::vector<uint8_t> displaced = {0xB8, 0x71, 0x69, 0xEF, 0x00};
+    // The site lies inside the builder, whose sete after it reads the flags from before it.
     const struct {
         std::vector<uint8_t> code;
         const char *reported;
+        bool directionFlag;
     } patches[] = {
-        {displaced, ""},
-        {{}, "EAX"},                                 // the displaced mov left out
-        {WithBytes(displaced, {0x31, 0xF6}), "ESI"},  // xor esi, esi
+        {displaced, "", false},
+        {displaced, "", true},
+        {{}, "EAX", false},                                 // the displaced mov left out
+        {WithBytes(displaced, {0x31, 0xF6}), "ESI", false},  // xor esi, esi
+        {WithBytes(displaced, {0x85, 0xE4}), "EFLAGS", false},  // test esp, esp: ZF 0, which the sete stores
+        {WithBytes(displaced, {0xFC}), "EFLAGS", true},      // cld
     };
     const uint32_t site = Address(SITE_LOADING_SCREEN_BUILDER);
     for (const auto &patch : patches) {
         LayLoadingScreenBuilder();
         LayJump(site, Code().Bytes(patch.code).Jump(site + displaced.size()).Finish());
         std::string problem;
-        RunLoadingScreenBuilder(&problem);
+        RunLoadingScreenBuilder(&problem, patch.directionFlag);
         ExpectReported(problem, patch.reported, "a patch of the loading screen builder");
     }
 }
@@ -200,17 +224,21 @@ SCENARIO(host_selfcheck_set_progress)
     const struct {
         std::vector<uint8_t> code;
         const char *reported;
+        bool directionFlag;
     } patches[] = {
-        {displaced, ""},
-        {WithBytes(displaced, {0x31, 0xD2}), "EDX"},  // xor edx, edx
-        {WithBytes(displaced, {0x40}), "EAX"},        // inc eax: the sweep lands beside the widget's field
+        {displaced, "", false},
+        {displaced, "", true},
+        {WithBytes(displaced, {0x31, 0xD2}), "EDX", false},  // xor edx, edx
+        {WithBytes(displaced, {0x40}), "EAX", false},        // inc eax: the sweep lands beside the widget's field
+        {WithBytes(displaced, {0xF8}), "EFLAGS", false},     // clc
+        {WithBytes(displaced, {0xFC}), "EFLAGS", true},      // cld
     };
     alignas(4) uint8_t roomy[kWidgetSize + 4] = {};
     for (const auto &patch : patches) {
         LaySetProgress();
         LayJump(site, Code().Bytes(patch.code).Jump(site + displaced.size()).Finish());
         std::string problem;
-        RunSetProgress(roomy, 0.5f, &problem);
+        RunSetProgress(roomy, 0.5f, &problem, patch.directionFlag);
         ExpectReported(problem, patch.reported, "a patch of SetProgress");
     }
 }
@@ -236,24 +264,35 @@ SCENARIO(host_selfcheck_reasons)
     RunReasonsCall(0x3333, 0x4444, record, 0x0C0B1EC7);
 
     // The call re-aimed at a hook that goes on into HOST_REASONS, as the add-on's patch does.
+    // One that calls HOST_REASONS itself, with copies of the arguments, and then changes the
+    // flags the caller gets.
+    Code afterwards;
+    afterwards.Bytes({0xFF, 0x74, 0x24, 0x0C, 0xFF, 0x74, 0x24, 0x0C, 0xFF, 0x74, 0x24, 0x0C});  // push [esp+12] x3
+    afterwards.Bytes({0xB8}).Word(Address(HOST_REASONS)).Bytes({0xFF, 0xD0});                   // mov eax, ..; call eax
+    const uint32_t changesFlags = afterwards.Bytes({0xF5, 0xC2, 0x0C, 0x00}).Finish();          // cmc; ret 12
+    const uint32_t reasons = Address(HOST_REASONS);
     const struct {
         std::vector<uint8_t> code;
-        bool goesOn;
+        uint32_t onTo;  // where the hook goes on, 0 when it returns itself
         const char *reported;
+        bool directionFlag;
     } hooks[] = {
-        {{}, true, ""},
-        {{0xB9, 0x00, 0x00, 0x00, 0x00}, true, "ECX"},  // mov ecx, 0
-        {{0xC2, 0x0C, 0x00}, false, "EAX"},             // ret 12: HOST_REASONS never runs
+        {{}, reasons, "", false},
+        {{}, reasons, "", true},
+        {{0xF8}, reasons, "", false},                             // clc: HOST_REASONS's own flags come after it
+        {{0xB9, 0x00, 0x00, 0x00, 0x00}, reasons, "ECX", false},  // mov ecx, 0
+        {{0xC2, 0x0C, 0x00}, 0, "EAX", false},                    // ret 12: HOST_REASONS never runs
+        {{}, changesFlags, "EFLAGS", true},
     };
     for (const auto &hook : hooks) {
         LayReasons();
         Code code;
         code.Bytes(hook.code);
-        if (hook.goesOn)
-            code.Jump(Address(HOST_REASONS));
+        if (hook.onTo)
+            code.Jump(hook.onTo);
         LayCall(Address(SITE_REASONS_CALL), code.Finish());
         std::string problem;
-        RunReasonsCall(0x5555, 0x6666, record, 0x0C0B1EC7, &problem);
+        RunReasonsCall(0x5555, 0x6666, record, 0x0C0B1EC7, &problem, hook.directionFlag);
         ExpectReported(problem, hook.reported, "a hook on the reasons call");
     }
 }

@@ -68,3 +68,46 @@ SCENARIO(logs_blocked)
     }
     Expect(GetFileAttributesW(blocked.c_str()) & FILE_ATTRIBUTE_DIRECTORY, "the folder left as it was");
 }
+
+// A library whose full file name does not fit the path limit: the name the system gives back
+// is cut, perhaps inside a folder's name, so the add-on takes no directory from it. It runs
+// with its defaults and writes no log anywhere: not beside itself, not in the folder the cut
+// name would point to, not in the current folder.
+SCENARIO(logs_path_too_long)
+{
+    LaySetProgress();
+    const std::wstring outer = InWork(ctx, L"outer\\");
+    // The cut name (259 characters) ends inside the inner folder's name.
+    const size_t innerLength = MAX_PATH + 20 - outer.size();
+    Expect(innerLength < 250, "a work dir short enough for the inner folder (%zu characters)", innerLength);
+    const std::wstring inner = outer + std::wstring(innerLength, L'q') + L"\\";
+    Expect(CreateDirectoryW(outer.c_str(), nullptr) && CreateDirectoryW(inner.c_str(), nullptr),
+           "the nested folders (%lu)", GetLastError());
+    const std::string off = "[Quellin]\r\nEnabled=0\r\n";
+    WriteFileBytes(outer + L"Quellin.ini", off);
+    WriteFileBytes(inner + L"Quellin.ini", off);
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    const std::wstring here = std::wstring(current) + L"\\";
+    const bool logsHereBefore = FileExists(here + L"Quellin.log") || FileExists(here + L"MatchState.log");
+
+    const std::wstring name = inner + L"Quellin.dll";
+    Expect(name.size() > MAX_PATH, "a file name of more than %d characters, found %zu", MAX_PATH, name.size());
+    Expect(CopyFileW(ctx.addonBuild.c_str(), name.c_str(), FALSE), "the add-on copied (%lu)", GetLastError());
+    HMODULE addon = LoadLibraryW(name.c_str());
+    Expect(addon != nullptr, "the add-on loaded from its long name (%lu)", GetLastError());
+    wchar_t given[MAX_PATH];
+    Expect(GetModuleFileNameW(addon, given, MAX_PATH) == MAX_PATH, "the system to fill the whole buffer");
+
+    // The defaults: the numbers on, though both settings files say otherwise.
+    const uint32_t site = Address(SITE_SET_PROGRESS);
+    Expect(*reinterpret_cast<const uint8_t *>(site) == 0xE9, "SetProgress patched: the numbers on by default");
+    Expect(PublishedRecord() != nullptr, "the match core published");
+    PublishedRecord()->drawThroughDirect3D(&addon);  // a line the match log would get
+    Sleep(300);
+    for (const std::wstring &folder : {outer, inner})
+        for (const wchar_t *log : {L"Quellin.log", L"Quellin.log.old", L"MatchState.log"})
+            Expect(!FileExists(folder + log), "no %s in %s", Narrow(log).c_str(), Narrow(folder).c_str());
+    Expect(logsHereBefore || (!FileExists(here + L"Quellin.log") && !FileExists(here + L"MatchState.log")),
+           "no log in the current folder %s", Narrow(here).c_str());
+}

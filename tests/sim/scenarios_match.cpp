@@ -91,7 +91,7 @@ SCENARIO(match_loading_screen)
     HostTicks(world, 599);
     RunLoadingScreenBuilder();
     ExpectPublished("after the loading screen", 0, 0, 600);
-    RunLoadingScreenBuilder();
+    RunLoadingScreenBuilder(nullptr, true);  // the host's flags kept with the direction flag set too
     HostSetGameOver(world);
 
     std::vector<std::string> lines = LinesFrom(ctx, before);

@@ -1,11 +1,13 @@
 // The patch mechanisms and their stubs on real memory: what they accept and refuse, that
 // the stubs keep every register, and that live code is never caught half patched.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "match_host.h"
 #include "recharge_host.h"
 #include "recharge/update_watch.h"
+#include "recharge_host.h"
 #include "siblings.h"
 
 using namespace sim;
@@ -113,14 +115,44 @@ void UnredirectCall(uint32_t site, const std::vector<uint8_t> &original)
     FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void *>(site), 5);
 }
 
+constexpr uint32_t kFirstAbility = 101, kSecondAbility = 102;
+
+// One squad with two abilities selected on the HUD of StartRechargeHost, ten ticks into a match.
+struct SquadOnHud {
+    World world;
+    HudThread hud;
+    int squad = -1;
+};
+
+SquadOnHud &StartSquadOnHud()
+{
+    DefineAbility(kFirstAbility, 150);
+    DefineAbility(kSecondAbility, 250);
+    static SquadOnHud host;
+    host.squad = AddSquad(1, 0x501, {kFirstAbility, kSecondAbility});
+    SelectSquad(host.squad);
+    HostSimulatePre(host.world);
+    host.hud.PlayTicks(host.world, 10);
+    return host;
+}
+
+void ExpectNumber(int button, const char *when)
+{
+    int truth = TrueSecondsLeft(button), shown = ShownSeconds(button);
+    Expect(truth > 0 && std::abs(shown - truth) <= 1, "button %d to show %d (within a second) %s, found %d", button,
+           truth, when, shown);
+}
+
 } // namespace
 
-// The SetProgress and reasons stubs: the host's registers come back exactly as without the
-// patch, and the handlers get the widget, the share and the reasons record.
+// The three stubs: the host's registers and flags come back exactly as without the patch,
+// the direction flag set or clear, and the handlers get the widget, the share and the
+// reasons record.
 SCENARIO(patch_stubs)
 {
     LaySetProgress();
     LayReasons();
+    LayLoadingScreenBuilder();
     static uint8_t widget[kWidgetSize], other[kWidgetSize];
     static uint32_t record[2];
     Registers plainProgress = RunSetProgress(widget, 0.5f);
@@ -145,6 +177,17 @@ SCENARIO(patch_stubs)
     Expect(*reinterpret_cast<const uint8_t *>(Address(SITE_REASONS_CALL)) == 0xE8 &&
                JumpTarget(Address(SITE_REASONS_CALL)) == reinterpret_cast<uint32_t>(m.reasonsStub),
            "the call aimed at the reasons stub");
+
+    const uint32_t builder = Address(SITE_LOADING_SCREEN_BUILDER);
+    Expect(m.inlinePatch(builder, BytesAt(builder, 5).data(), 5, m.loadingScreenStub, 16, m.loadingScreenTrampoline) ==
+               1,
+           "the loading screen builder patched");
+    // Each run checks registers and flags against the host's own (and the builder's sete).
+    for (bool directionFlag : {false, true}) {
+        RunSetProgress(widget, 0.5f, nullptr, directionFlag);
+        RunReasonsCall(11, 22, record, 0xC0FFEE01, nullptr, directionFlag);
+        RunLoadingScreenBuilder(nullptr, directionFlag);
+    }
 
     *m.watch = UpdateWatch{widget, 0, -1.0f, 0.0f};
     std::string problem;
@@ -339,4 +382,50 @@ SCENARIO(patch_live)
     if (which == "set_progress")
         Expect(m.watch->calls > 0 && m.watch->calls < loops, "calls both through the stub (%d) and past it (%ld)",
                m.watch->calls, loops - m.watch->calls);
+}
+
+// A launcher that frees the library once it has started: the hooks, patches, published record
+// and hook thread that point into it go on working, the game goes on ticking and drawing.
+SCENARIO(patch_unload)
+{
+    HMODULE addon = StartRechargeHost(ctx);
+    SquadOnHud &host = StartSquadOnHud();
+    for (int i = 0; i < 3; ++i)
+        FreeLibrary(addon);
+    Expect(GetModuleHandleW(L"Quellin.dll") == addon, "the library still loaded after FreeLibrary");
+
+    UseAbility(host.squad, kFirstAbility);
+    host.hud.PlayTicks(host.world, 30);
+    ExpectNumber(0, "after FreeLibrary");
+    Expect(PublishedRecord()->tickCount() == 40, "40 ticks counted through the published record, found %d",
+           PublishedRecord()->tickCount());
+    RunLoadingScreenBuilder();
+}
+
+// A host object whose field lies in a guard page (as the guard page of a thread's stack): the
+// add-on refuses it without touching the page, whose guard stays set; the game goes on.
+SCENARIO(patch_guard_page)
+{
+    StartRechargeHost(ctx);
+    SquadOnHud &host = StartSquadOnHud();
+    // Button 0's widget again, its identification path the first bytes of a guard page.
+    auto *pages = static_cast<uint8_t *>(VirtualAlloc(nullptr, 0x2000, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    uint8_t *widget = pages + 0x1000 - kWidgetIdentification;
+    std::memcpy(widget, ButtonWidget(0), kButtonWidgetSize);
+    DWORD old;
+    Expect(VirtualProtect(pages + 0x1000, 0x1000, PAGE_READWRITE | PAGE_GUARD, &old), "a guard page");
+    const uint32_t widgetAddress = reinterpret_cast<uint32_t>(widget);
+    std::memcpy(ButtonControl(0) + kControlWidget, &widgetAddress, 4);
+
+    ClearMovieCalls(TheHudMovie());
+    UseAbility(host.squad, kFirstAbility);
+    UseAbility(host.squad, kSecondAbility);
+    host.hud.PlayTicks(host.world, 20);
+    Expect(CallsOnButton(0) == 0, "no command for the button whose path lies in the guard page, found %zu",
+           CallsOnButton(0));
+    ExpectNumber(1, "beside it");
+    MEMORY_BASIC_INFORMATION info;
+    VirtualQuery(pages + 0x1000, &info, sizeof info);
+    Expect(info.Protect == (PAGE_READWRITE | PAGE_GUARD), "the guard page still guarded, found protection %08lX",
+           info.Protect);
 }

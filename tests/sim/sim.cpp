@@ -359,10 +359,27 @@ void LaySession(uint32_t flags, bool present)
     LayWord(Address(HOST_SESSION_POINTER), present ? reinterpret_cast<uint32_t>(session) : 0);
 }
 
+namespace {
+
+// A fault no one catches, on any thread, fails the scenario: Wine's own handling of it would
+// end the process with exit code 0, as if it had passed.
+LONG WINAPI FailOnUnhandledException(EXCEPTION_POINTERS *exception)
+{
+    const EXCEPTION_RECORD &record = *exception->ExceptionRecord;
+    printf("FAILED: %s: unhandled exception %08lX at %p on thread %lu\n", g_scenario.c_str(), record.ExceptionCode,
+           record.ExceptionAddress, GetCurrentThreadId());
+    fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+} // namespace
+
 } // namespace sim
 
 extern "C" __declspec(dllexport) int __cdecl SimMain(int argc, char **argv)
 {
+    SetUnhandledExceptionFilter(sim::FailOnUnhandledException);
     setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc != 5) {
         printf("usage: DOW2.exe <scenario[:case]> <work dir> <Quellin.dll> <Quellin.map>\nscenarios:");

@@ -92,21 +92,29 @@ void ProtectHost(uint32_t address, size_t size, DWORD protection);
 void LaySession(uint32_t flags, bool present = true);
 
 // ---- register files: host code called as the host calls it ----
-// The eight general registers. Into a call, esp is unused. After a call, esp is the stack
-// pointer after the return minus the one before the arguments were pushed: 0 when the
-// callee removed them, -4 for each argument left to the caller.
+// The eight general registers and the flags. Into a call, esp is unused. After a call, esp
+// is the stack pointer after the return minus the one before the arguments were pushed: 0
+// when the callee removed them, -4 for each argument left to the caller. eflags: the flags
+// to enter with and those the callee left (CallWithRegisters and CallThroughSlot only).
 struct Registers {
     uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
     int32_t esp;
+    uint32_t eflags = 0;
 };
 enum RegisterMask : unsigned {
-    kEax = 1, kEbx = 2, kEcx = 4, kEdx = 8, kEsi = 16, kEdi = 32, kEbp = 64, kEsp = 128,
-    kAllRegisters = 255,
+    kEax = 1, kEbx = 2, kEcx = 4, kEdx = 8, kEsi = 16, kEdi = 32, kEbp = 64, kEsp = 128, kEflags = 256,
+    kAllRegisters = 511,
     kKeptByCallee = kEbx | kEsi | kEdi | kEbp | kEsp,  // what any host callee must give back
 };
+// The flags a check compares: the six status flags and the direction flag.
+constexpr uint32_t kDirectionFlag = 0x400;
+constexpr uint32_t kComparedFlags = 0x8D5 | kDirectionFlag;
+// CF, AF, ZF and OF set, PF, SF and DF clear: a change of any status flag shows.
+constexpr uint32_t kSentinelFlags = 0x851;
 // Values no code arrives at by chance, one per register: EAX A0A0A0A7, EBX B0B0B0B1,
-// ECX C0C0C0C2, EDX D0D0D0D3, ESI 51515154, EDI D1D1D1D5, EBP B9B9B9B6 (esp 0).
-Registers SentinelRegisters();
+// ECX C0C0C0C2, EDX D0D0D0D3, ESI 51515154, EDI D1D1D1D5, EBP B9B9B9B6 (esp 0), and the
+// flags kSentinelFlags, with DF set too when asked.
+Registers SentinelRegisters(bool directionFlag = false);
 // Calls `target` with the registers of `in` and at most three stack arguments, the first
 // pushed last (at [esp+4] on entry), and returns the registers after. One call at a time.
 Registers CallWithRegisters(uint32_t target, const Registers &in, std::initializer_list<uint32_t> arguments = {});
@@ -180,12 +188,14 @@ void AnswerSimEngineTicks(SimEngineTicksAnswer answer);
 // What a site holds: the bytes of DOW2.exe 3.19, or bytes of some other build that still run.
 enum class HostBytes { Expected, Different };
 
-// The loading screen builder: push ebp; mov ebp, esp; mov eax, 0x00EF6971; pop ebp; ret,
-// the mov being SITE_LOADING_SCREEN_BUILDER. Different: mov eax, 0x00EF6972.
+// The loading screen builder: push ebp; mov ebp, esp; mov eax, 0x00EF6971; sete [byte];
+// pop ebp; ret, the mov being SITE_LOADING_SCREEN_BUILDER in the middle of the function: the
+// sete after it reads the flags as they were before it. Different: mov eax, 0x00EF6972.
 void LayLoadingScreenBuilder(HostBytes bytes = HostBytes::Expected);
-// Calls the builder's entry with the sentinels: EAX must come back as the value its mov
-// loads, every other register unchanged.
-Registers RunLoadingScreenBuilder(std::string *problem = nullptr);
+// Calls the builder's entry with the sentinels (DF set or clear): EAX must come back as the
+// value its mov loads, every other register and the flags unchanged, and its sete must
+// store the ZF it was entered with.
+Registers RunLoadingScreenBuilder(std::string *problem = nullptr, bool directionFlag = false);
 
 // The button SetProgress routine at SITE_SET_PROGRESS: widget in EAX, the share (a float)
 // as its one stack argument, which it removes; it keeps every general register, EAX
@@ -200,13 +210,14 @@ void LaySetProgress(HostBytes bytes = HostBytes::Expected);
 // Lays the routine afresh with a patch at its start, as an add-on's could be: a jump to code
 // that runs the displaced bytes of the row, then `code`, and goes on after them.
 void LaySetProgressPatch(const std::vector<uint8_t> &code);
-// Calls it with the sentinels and EAX = widget: all eight registers must come back as they
-// went in and the widget's drawn sweep must be the share.
-Registers RunSetProgress(void *widget, float share, std::string *problem = nullptr);
+// Calls it with the sentinels (DF set or clear) and EAX = widget: all eight registers and
+// the flags must come back as they went in and the widget's drawn sweep must be the share.
+Registers RunSetProgress(void *widget, float share, std::string *problem = nullptr, bool directionFlag = false);
 
 // The reasons call. HOST_REASONS(first, second, record), ECX its object, removes its three
 // arguments, writes record[0] = the address of the reason codes (uint32_t each) and
-// record[1] = their number, and returns HostReasonsResult(number). SITE_REASONS_CALL holds
+// record[1] = their number, and returns HostReasonsResult(number) with DF clear and status
+// flags of its own (those of comparing the number with three). SITE_REASONS_CALL holds
 // its call (E8 06 2A 00 00), followed by ret. Before the call lie three `push [esp+12]`, as
 // the host pushes arguments right before a call: the fragment from there is entered like a
 // function of the same three arguments that leaves them to its caller (esp -12 after).
@@ -216,11 +227,12 @@ constexpr size_t kMaxHostReasons = 70;
 inline uint32_t HostReasonsResult(uint32_t count) { return 0x7EA50000u + count; }
 void LayReasons(HostBytes bytes = HostBytes::Expected);
 void SetHostReasons(const std::vector<uint32_t> &codes);  // none until set
-// Calls the fragment with the sentinels, ECX = ecx, arguments first, second, record. Checks
-// that HOST_REASONS ran once and saw exactly those, that the record holds the codes' address
-// and number, and that EAX is HostReasonsResult, EBX, ESI, EDI and EBP unchanged, esp -12.
+// Calls the fragment with the sentinels (DF set or clear), ECX = ecx, arguments first,
+// second, record. Checks that HOST_REASONS ran once and saw exactly those, that the record
+// holds the codes' address and number, and that EAX is HostReasonsResult, EBX, ESI, EDI and
+// EBP unchanged, esp -12, and the flags those HOST_REASONS returned with.
 Registers RunReasonsCall(uint32_t first, uint32_t second, uint32_t *record, uint32_t ecx,
-                         std::string *problem = nullptr);
+                         std::string *problem = nullptr, bool directionFlag = false);
 // What HOST_REASONS was given at its latest call, how often it ran, and where it says its
 // codes lie.
 struct HostReasonsCall {
