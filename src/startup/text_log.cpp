@@ -8,12 +8,14 @@
 #include "startup/addon_paths.h"
 #include "startup/format_bounded.h"
 #include "startup/log_line.h"
+#include "startup/published_path.h"
 
 namespace {
 
 wchar_t g_rechargeLogPath[kPathChars];
 wchar_t g_rechargeLogOldPath[kPathChars];
-wchar_t g_matchLogPath[kPathChars];
+// Replaced by showClock on a sibling's thread while game threads write lines.
+PublishedPath g_matchLogPath;
 
 void WriteTo(const wchar_t *path, const char *format, va_list args)
 {
@@ -38,7 +40,7 @@ void SetRechargeLogPaths(const wchar_t *directory)
 
 void SetMatchLogPath(const wchar_t *path)
 {
-    CopyWideBounded(g_matchLogPath, kPathChars, path);
+    PublishPath(g_matchLogPath, path);
 }
 
 void RotateRechargeLog()
@@ -62,6 +64,8 @@ void MatchLogWrite(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    WriteTo(g_matchLogPath, format, args);
+    wchar_t path[kPathChars];
+    CopyPublishedPath(g_matchLogPath, path);
+    WriteTo(path, format, args);
     va_end(args);
 }
