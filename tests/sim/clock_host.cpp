@@ -99,7 +99,8 @@ void ExpectOrvaneLinesInOrder(const Context &ctx, const std::vector<std::string>
     std::vector<std::string> lines = OrvaneLines(ctx);
     size_t at = 0;
     for (const std::string &prefix : prefixes) {
-        while (at < lines.size() && lines[at].rfind(prefix, 0) != 0)
+        // Movie addresses are written with %p, whose case the C library chooses.
+        while (at < lines.size() && _strnicmp(lines[at].c_str(), prefix.c_str(), prefix.size()) != 0)
             ++at;
         if (at == lines.size()) {
             std::string all;
