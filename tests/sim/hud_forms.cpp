@@ -79,12 +79,16 @@ HudMovie *MakeMenuButtonMovie(int label)
 
 HudMovie *MakeVictoryPanelMovie()
 {
-    return MakeMovie({"vp_bar.left", "vp_bar.right"});
+    HudMovie *movie = MakeMovie({"vp_bar.left", "vp_bar.right"});
+    SetClipGeometry(movie, "vp_bar", 118, 117, 200, 36);
+    return movie;
 }
 
 HudMovie *MakeMinimapMovie()
 {
-    return MakeMovie({"minimap.map"});
+    HudMovie *movie = MakeMovie({"minimap.map"});
+    SetClipGeometry(movie, "minimap", 0, 0, 180, 180);
+    return movie;
 }
 
 void LayHudForms(HudMovie *menu, HudMovie *victory, HudMovie *minimap)

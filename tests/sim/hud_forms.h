@@ -22,6 +22,7 @@ HostRow FrameUpdateOf(HudFormKind form);  // the host function the slot holds in
 // its background "menu_btn.up" (184 by 48) and its label "menu_btn.instance<label>" at x 25
 // (no label when `label` is 0).
 HudMovie *MakeMenuButtonMovie(int label);
+// The panels' movies: "vp_bar" (200 by 36 at 118,117) and "minimap" (180 by 180 at 0,0).
 HudMovie *MakeVictoryPanelMovie();
 HudMovie *MakeMinimapMovie();
 
