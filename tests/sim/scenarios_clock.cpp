@@ -190,10 +190,29 @@ SCENARIO(clock_places)
     lines.push_back("clock shown");
     ExpectOrvaneLinesInOrder(ctx, lines);
 
-    // The markup only when the text changes: 10 ticks a second, one change a second.
+    // The markups only when the text changes: once for each text shown, nothing in frames
+    // within one tick.
+    size_t markups[2] = {};
+    for (const MovieCall &call : MovieCalls(FormMovie(place.host))) {
+        markups[0] += call.name == "_root.ov_clock.htmlText";
+        markups[1] += call.name == "_root.ov_clock_sh.htmlText";
+    }
+    size_t texts = TrueGameMs() / 1000 + 1;
+    Expect(markups[0] == texts && markups[1] == texts, "the two markups sent once for each of %zu texts, found %zu, %zu",
+           texts, markups[0], markups[1]);
     size_t before = MovieCallCount(FormMovie(place.host));
     match.hud.Frames(30);
     Expect(MovieCallCount(FormMovie(place.host)) == before, "no command while the time text stays");
+
+    // Game over hides the fields and the plate and gives the label its place back.
+    HostSetGameOver(match.world);
+    match.hud.Frames(2);
+    ShownClock hidden = ClockIn(place.host);
+    Expect(hidden.made && !hidden.clock.visible && !hidden.shadow.visible, "the fields hidden at game over");
+    Clip plateAfter = ClipState(menu, "menu_btn.ov_plate");
+    Expect(!plateAfter.exists || !plateAfter.visible, "no plate shown at game over");
+    if (place.label)
+        Expect(Near(ClipState(menu, Format("menu_btn.instance%d", place.label)).x, 25), "the label at 25 at game over");
 }
 
 // Before the first tick the clock is made hidden without a line; the first tick shows it,
@@ -337,6 +356,7 @@ SCENARIO(clock_settings_edit)
     Sleep(1100);
     WriteOrvaneIni(ctx, "Place=top\r\n");
     DWORD took = FramesUntil(match.hud, [] { return ClockIn(kVictoryPanel).visible; }, 5000);
+    Note("the edit picked up and the clock at the top after %lu ms", took);
     Expect(took <= 1000 + kFrameSlackMs, "the clock at the top within a second of the edit, took %lu ms", took);
     ExpectOrvaneLinesInOrder(ctx, {"Orvane.ini re-read: Enabled=1 FontSize=18 Color=FFFFFF Shadow=1 OnlineOnly=0",
                                    "clock made in the victory point movie"});
@@ -424,6 +444,7 @@ SCENARIO(clock_lost)
     RemoveClip(FormMovie(kVictoryPanel), "ov_clock");
     RemoveClip(FormMovie(kVictoryPanel), "ov_clock_sh");
     DWORD took = FramesUntil(match.hud, [] { return ClockIn(kVictoryPanel).visible; }, 8000);
+    Note("the clock made again %lu ms after it was lost", took);
     Expect(took <= 3000 + kFrameSlackMs, "the clock made again within the 3 s between checks, took %lu ms", took);
     Expect(CountOrvaneLines(ctx, "clock made in the victory point movie") == 2, "a second making");
     ExpectTrueTime(match, kVictoryPanel, 3);
