@@ -123,14 +123,12 @@ void PlaceThePlate(HudMovie *movie, const ClockSettings &settings, const MenuClo
 
 void MakeMenuButtonClock(HudMovie *movie, const ClockSettings &settings)
 {
-    bool insideButton = settings.place == kPlaceMenu;
-    MenuClockLayout layout = MenuButtonClock(settings, false);
-    SetPathNumber(movie, "_root.menu_btn._y", layout.menuY);
+    SetPathNumber(movie, "_root.menu_btn._y", MenuButtonY(settings));
     FindMenuLabel(movie);
     bool hasLabel = g_menuLabel[0] != '\0';
-    layout = MenuButtonClock(settings, hasLabel);
+    MenuClockLayout layout = MenuButtonClock(settings, hasLabel);
     if (hasLabel)
-        SetMenuLabelX(movie, insideButton ? kMenuLabelShiftedX : kMenuLabelX);
+        SetMenuLabelX(movie, settings.place == kPlaceMenu ? kMenuLabelShiftedX : kMenuLabelX);
     MakeFields(movie, kHostMenuButton, layout.field);
     MatchLogWrite("clock made in the Menu button movie %p: %s", static_cast<void *>(movie), Presence(movie));
     if (settings.plate && ClockPlaceHasPlate(settings.place))

@@ -23,11 +23,16 @@ ClockField MinimapClock(const ClockSettings &settings)
     return ClockField{settings.offsetX + 4.0, -4 - h + settings.offsetY, 100.0, h};
 }
 
+double MenuButtonY(const ClockSettings &settings)
+{
+    return settings.place == kPlaceUnder ? kMenuButtonY - settings.raise : kMenuButtonY;
+}
+
 MenuClockLayout MenuButtonClock(const ClockSettings &settings, bool hasLabel)
 {
     double h = ClockFieldHeight(settings.fontSize);
     MenuClockLayout layout{};
-    layout.menuY = settings.place == kPlaceUnder ? kMenuButtonY - settings.raise : kMenuButtonY;
+    layout.menuY = MenuButtonY(settings);
     if (settings.place == kPlaceMenu) {
         double x = settings.offsetX + (hasLabel ? 113.7 : 143.7);
         double y = layout.menuY + 23 + (31 - h) * 0.5 - 3 + settings.offsetY;

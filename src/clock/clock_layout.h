@@ -35,6 +35,8 @@ double ClockFieldHeight(int32_t fontSize);
 // The shadow lies 1.5 right of and 2.0 below the clock, at the same size.
 ClockField ShadowOf(const ClockField &clock);
 
+// "_root.menu_btn._y" while the Menu button movie holds the clock: raised for Under only.
+double MenuButtonY(const ClockSettings &settings);
 ClockField VictoryPanelClock(const ClockSettings &settings);
 ClockField MinimapClock(const ClockSettings &settings);
 // Places Under, Left and Menu; `hasLabel` moves a Menu clock 30 further left, after the label.

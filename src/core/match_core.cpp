@@ -5,7 +5,6 @@
 #include "patch/host_profile.h"
 #include "patch/memory_probe.h"
 #include "startup/addon_paths.h"
-#include "startup/format_bounded.h"
 #include "startup/published_path.h"
 #include "startup/text_log.h"
 
