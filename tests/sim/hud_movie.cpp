@@ -525,6 +525,13 @@ std::string ReadName(uint32_t address, std::string *fault)
     return text;
 }
 
+// The movie's boolean is its result's low byte; the rest of EAX is whatever the movie left
+// there, and a caller must not read it.
+uint32_t ReturnedBoolean(const MovieState &state, bool returned)
+{
+    return (static_cast<uint32_t>(state.calls.size()) * 0x9E3700u & 0xFFFFFF00u) | 0x100u | (returned ? 1u : 0u);
+}
+
 } // namespace
 
 extern "C" uint32_t SimMovieCallFunctionBody(uint32_t flags, uint32_t movie, uint32_t name, MovieRecord *result,
@@ -571,7 +578,7 @@ extern "C" uint32_t SimMovieCallFunctionBody(uint32_t flags, uint32_t movie, uin
             *result = BooleanRecord(call.result.boolean);
     }
     Record(state, call);
-    return call.returned;
+    return ReturnedBoolean(state, call.returned);
 }
 
 extern "C" uint32_t SimMovieSetPathValueBody(uint32_t flags, uint32_t movie, uint32_t path, const MovieRecord *value,
@@ -610,7 +617,7 @@ extern "C" uint32_t SimMovieSetPathValueBody(uint32_t flags, uint32_t movie, uin
         }
     }
     Record(state, call);
-    return call.returned;
+    return ReturnedBoolean(state, call.returned);
 }
 
 extern "C" void SimMovieWrongSlotBody(uint32_t slot, uint32_t movie)
