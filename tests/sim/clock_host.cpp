@@ -96,7 +96,12 @@ size_t CountOrvaneLines(const Context &ctx, const std::string &prefix)
 
 void ExpectOrvaneLinesInOrder(const Context &ctx, const std::vector<std::string> &prefixes)
 {
-    std::vector<std::string> lines = OrvaneLines(ctx);
+    ExpectLinesInOrder(OrvaneLog(ctx), prefixes);
+}
+
+void ExpectLinesInOrder(const std::wstring &log, const std::vector<std::string> &prefixes)
+{
+    std::vector<std::string> lines = LogMessages(log);
     size_t at = 0;
     for (const std::string &prefix : prefixes) {
         // Movie addresses are written with %p, whose case the C library chooses.
@@ -106,7 +111,8 @@ void ExpectOrvaneLinesInOrder(const Context &ctx, const std::vector<std::string>
             std::string all;
             for (const std::string &line : lines)
                 all += "\n  " + line;
-            Fail("a line \"%s...\" in Orvane.log after the lines before it; the log:%s", prefix.c_str(), all.c_str());
+            Fail("a line \"%s...\" in %s after the lines before it; the log:%s", prefix.c_str(), Narrow(log).c_str(),
+                 all.c_str());
         }
         ++at;
     }

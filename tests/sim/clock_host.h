@@ -44,7 +44,8 @@ uint32_t TrueGameMs();
 // The older add-on's log (the match core writes there once showClock was called).
 std::vector<std::string> OrvaneLines(const Context &ctx);
 size_t CountOrvaneLines(const Context &ctx, const std::string &prefix);
-// Expects lines starting with these prefixes, in this order, among the log's lines.
+// Expects lines starting with these prefixes, in this order, among a log's lines.
+void ExpectLinesInOrder(const std::wstring &log, const std::vector<std::string> &prefixes);
 void ExpectOrvaneLinesInOrder(const Context &ctx, const std::vector<std::string> &prefixes);
 // A host movie's address as the add-on's lines give it.
 std::string MovieText(HudMovie *movie);

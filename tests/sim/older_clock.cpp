@@ -54,10 +54,10 @@ void WriteOrvaneIni(const Context &ctx, const std::string &lines)
     }
 }
 
-void OlderClockShows(const Context &ctx, ShowClockOperation showClock)
+void OlderClockShows(const Context &ctx, ShowClockOperation showClock, const std::wstring &log)
 {
     CreateDirectoryW(InWork(ctx, L"Orvane").c_str(), nullptr);
-    Call call{showClock ? showClock : PublishedRecord()->showClock, OrvaneIni(ctx), OrvaneLog(ctx)};
+    Call call{showClock ? showClock : PublishedRecord()->showClock, OrvaneIni(ctx), log.empty() ? OrvaneLog(ctx) : log};
     HANDLE thread = CreateThread(nullptr, 0, CallShowClock, &call, 0, nullptr);
     Expect(thread != nullptr, "the older clock add-on's thread");
     Expect(WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0, "showClock to return within 30 s");

@@ -16,7 +16,8 @@ std::wstring OrvaneLog(const Context &ctx);  // <work dir>\Orvane\Orvane.log
 // Writes Orvane.ini with these lines under [Orvane]; its last-write time always differs from
 // the one before, as a player's edit gives.
 void WriteOrvaneIni(const Context &ctx, const std::string &lines);
-// The older add-on's call, through the published record unless another operation is given.
-void OlderClockShows(const Context &ctx, ShowClockOperation showClock = nullptr);
+// The older add-on's call, through the published record unless another operation is given,
+// with its log unless another is given.
+void OlderClockShows(const Context &ctx, ShowClockOperation showClock = nullptr, const std::wstring &log = L"");
 
 } // namespace sim

@@ -258,12 +258,21 @@ SCENARIO(clock_online_only)
 // button once more than 4 s of game time, more than 3 s since the panel's last update and
 // more than 120 Menu button frames since then all hold; the case names the one met last.
 // Game over ends it, and the next match, with its panel running, starts at the top again.
+// With TopFallback=0 ("off") it never moves.
 SCENARIO(clock_top_fallback)
 {
     const std::string &last = ctx.variant;
-    StartClockHost(ctx, ClockHostOptions{"", 7, last != "game_time"});
+    bool off = last == "off";  // TopFallback=0: the clock never moves
+    StartClockHost(ctx, ClockHostOptions{off ? "TopFallback=0\r\n" : "", 7, last != "game_time" && !off});
     ClockMatch &match = StartClockMatch();
     auto moved = [] { return ClockIn(kMenuButtonForm).visible; };
+    if (off) {
+        match.hud.PlayTicks(match.world, 50);
+        match.hud.Frames(130);
+        for (HudFormKind host : kHosts)
+            ExpectNoClock(host, "with TopFallback=0 and no victory point panel");
+        return;
+    }
     if (last == "game_time") {
         match.hud.PlayTicks(match.world, 1);
         match.hud.Frames(121);
@@ -541,4 +550,33 @@ SCENARIO(clock_garbage)
         SetFormMovieWord(kVictoryPanel, reinterpret_cast<uint32_t>(movie));
         ExpectTrueTime(match, kVictoryPanel, 2);
     }
+}
+
+// showClock with the clock disabled installs nothing and says only its first line; a later
+// call with it enabled installs the three hooks; a call after that reads the file again,
+// writes to the log it names, and installs nothing more.
+SCENARIO(clock_show_again)
+{
+    ClockHostOptions options{"Enabled=0\r\n"};
+    StartClockHost(ctx, options);
+    ExpectLog(OrvaneLog(ctx), {kShowClockLine});
+    for (HudFormKind host : kHosts)
+        Expect(ReadWord(Address(FrameSlotOf(host))) == Address(FrameUpdateOf(host)), "the %s slot untouched",
+               HudFormName(host));
+    WriteOrvaneIni(ctx, "Place=minimap\r\n");
+    OlderClockShows(ctx);
+    ExpectLog(OrvaneLog(ctx), {kShowClockLine, kShowClockLine, kMenuReady, kTopReady, kMinimapReady});
+    ClockMatch &match = StartClockMatch();
+    ExpectTrueTime(match, kMinimapPanel, 3);
+
+    // The older add-on asks again with another log: the place read anew, no slot tried again.
+    std::wstring otherLog = InWork(ctx, L"Orvane\\Orvane-2.log");
+    WriteOrvaneIni(ctx, "Place=top\r\n");
+    OlderClockShows(ctx, nullptr, otherLog);
+    ExpectLog(otherLog, {kShowClockLine});
+    ExpectTrueTime(match, kVictoryPanel, 12);
+    Expect(!ClockIn(kMinimapPanel).visible, "the minimap's clock released");
+    ExpectLinesInOrder(otherLog, {kShowClockLine, "clock made in the victory point movie"});
+    Expect(CountOrvaneLines(ctx, "clock made in the victory point movie") == 0 && CountOrvaneLines(ctx, "clock:") == 3,
+           "the first log without the new making, the slots tried once");
 }
