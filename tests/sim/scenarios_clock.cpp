@@ -1,6 +1,7 @@
 // The match clock an older sibling add-on asks for, against the simulator's truth: the true
 // game time, and the places and sizes the clock's settings give.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "clock_host.h"
@@ -579,4 +580,78 @@ SCENARIO(clock_show_again)
     ExpectLinesInOrder(otherLog, {kShowClockLine, "clock made in the victory point movie"});
     Expect(CountOrvaneLines(ctx, "clock made in the victory point movie") == 0 && CountOrvaneLines(ctx, "clock:") == 3,
            "the first log without the new making, the slots tried once");
+}
+
+namespace {
+
+struct Switching {
+    const MatchCoreRecord *record;
+    std::wstring settings, logs[2];
+    volatile long stop;
+    volatile long switches, lines;
+};
+
+DWORD WINAPI SwitchLogs(void *argument)
+{
+    auto *at = static_cast<Switching *>(argument);
+    for (long i = 0; !at->stop; ++i) {
+        at->record->showClock(at->settings.c_str(), at->logs[i % 2].c_str());
+        InterlockedIncrement(&at->switches);
+    }
+    return 0;
+}
+
+DWORD WINAPI WriteLines(void *argument)
+{
+    auto *at = static_cast<Switching *>(argument);
+    while (!at->stop) {
+        at->record->drawThroughDirect3D(at);  // one match log line each
+        InterlockedIncrement(&at->lines);
+    }
+    return 0;
+}
+
+std::vector<std::string> FileNames(const std::wstring &dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((dir + L"*").c_str(), &found);
+    for (bool more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &found))
+        if (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0)
+            names.push_back(Narrow(found.cFileName));
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
+    return names;
+}
+
+} // namespace
+
+// The older add-on switches between two logs of different names again and again while
+// lines are written and the HUD plays: every line lands whole in one of the two, no file of
+// a mixed name appears.
+SCENARIO(clock_paths_switching)
+{
+    StartClockHost(ctx, ClockHostOptions{"Place=top\r\n"});
+    ClockMatch &match = StartClockMatch();
+    match.hud.PlayTicks(match.world, 3);
+    static Switching at{PublishedRecord(), OrvaneIni(ctx),
+                        {InWork(ctx, L"Orvane\\a.log"), InWork(ctx, L"Orvane\\clock-log-number-two.txt")}, 0, 0, 0};
+    match.hud.StartFreeRunning(5);
+    HANDLE threads[] = {CreateThread(nullptr, 0, SwitchLogs, &at, 0, nullptr),
+                        CreateThread(nullptr, 0, WriteLines, &at, 0, nullptr)};
+    Sleep(4000);
+    InterlockedExchange(&at.stop, 1);
+    WaitForMultipleObjects(2, threads, TRUE, INFINITE);
+    match.hud.StopFreeRunning();
+    Note("%ld switches of the log, %ld lines written meanwhile", at.switches, at.lines);
+    Expect(at.switches > 20 && at.lines > 20, "switches and lines at the same time");
+    std::vector<std::string> expected = {"Orvane.ini", "Orvane.log", "a.log", "clock-log-number-two.txt"};
+    std::string stray;
+    for (const std::string &name : FileNames(InWork(ctx, L"Orvane\\")))
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            stray += " \"" + name + "\"";
+    Expect(stray.empty(), "only the two logs beside Orvane.ini, found also%s", stray.c_str());
+    size_t lines = LogMessages(at.logs[0]).size() + LogMessages(at.logs[1]).size();
+    Expect(lines >= static_cast<size_t>(at.lines), "every line whole in one of the two logs: %ld written, %zu found",
+           at.lines, lines);
 }
