@@ -626,16 +626,21 @@ std::vector<std::string> FileNames(const std::wstring &dir)
 
 } // namespace
 
-// The older add-on switches between two logs of different names again and again while
-// lines are written and the HUD plays: every line lands whole in one of the two, no file of
-// a mixed name appears.
+// The older add-on switches between two logs again and again (with a settings file that is
+// not there, so that each switch is quick) while another thread writes lines and the HUD
+// plays: no file of a mixed name appears, and every line lands whole in one of the two logs,
+// also when two threads write to the same log at once.
 SCENARIO(clock_paths_switching)
 {
     StartClockHost(ctx, ClockHostOptions{"Place=top\r\n"});
     ClockMatch &match = StartClockMatch();
     match.hud.PlayTicks(match.world, 3);
-    static Switching at{PublishedRecord(), OrvaneIni(ctx),
-                        {InWork(ctx, L"Orvane\\a.log"), InWork(ctx, L"Orvane\\clock-log-number-two.txt")}, 0, 0, 0};
+    // Long names of one length: a reader that met a half-written name would open a file of
+    // both letters.
+    const std::wstring first(150, L'a'), second(150, L'b');
+    static Switching at{PublishedRecord(), InWork(ctx, L"Orvane\\none.ini"),
+                        {InWork(ctx, L"Orvane\\" + first + L".log"), InWork(ctx, L"Orvane\\" + second + L".log")}, 0, 0,
+                        0};
     match.hud.StartFreeRunning(5);
     HANDLE threads[] = {CreateThread(nullptr, 0, SwitchLogs, &at, 0, nullptr),
                         CreateThread(nullptr, 0, WriteLines, &at, 0, nullptr)};
@@ -645,12 +650,13 @@ SCENARIO(clock_paths_switching)
     match.hud.StopFreeRunning();
     Note("%ld switches of the log, %ld lines written meanwhile", at.switches, at.lines);
     Expect(at.switches > 20 && at.lines > 20, "switches and lines at the same time");
-    std::vector<std::string> expected = {"Orvane.ini", "Orvane.log", "a.log", "clock-log-number-two.txt"};
+    std::vector<std::string> expected = {"Orvane.ini", "Orvane.log", Narrow(first) + ".log", Narrow(second) + ".log"};
     std::string stray;
     for (const std::string &name : FileNames(InWork(ctx, L"Orvane\\")))
         if (std::find(expected.begin(), expected.end(), name) == expected.end())
             stray += " \"" + name + "\"";
     Expect(stray.empty(), "only the two logs beside Orvane.ini, found also%s", stray.c_str());
+    // LogMessages fails on a line that does not begin with its time.
     size_t lines = LogMessages(at.logs[0]).size() + LogMessages(at.logs[1]).size();
     Expect(lines >= static_cast<size_t>(at.lines), "every line whole in one of the two logs: %ld written, %zu found",
            at.lines, lines);
