@@ -1,7 +1,7 @@
 // The match clock an older sibling add-on asks for, against the simulator's truth: the true
 // game time, and the places and sizes the clock's settings give.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "clock_host.h"
