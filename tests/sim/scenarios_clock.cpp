@@ -26,9 +26,11 @@ struct ClockMatch {
     HudThread hud;
 };
 
-// A match started (SimulatePre) with the HUD playing two frames before the first tick.
+// A match started (SimulatePre) with the HUD playing two frames before the first tick. No
+// squad is selected: the frames update no ability button, so that they stay quick.
 ClockMatch &StartClockMatch()
 {
+    SetUpdatedAbilityButtons(0);
     static ClockMatch match;
     HostSimulatePre(match.world);
     match.hud.Frames(2);
