@@ -365,9 +365,15 @@ SCENARIO(clock_settings_edit)
     ExpectTrueTime(match, kMenuButtonForm, 5);
     HudMovie *menu = FormMovie(kMenuButtonForm);
     Expect(Near(ClipState(menu, "menu_btn").y, -14.6), "the Menu button raised to -14.6");
-    Sleep(1100);
+    // The edit lands somewhere in the second between two comparisons, the HUD playing on.
+    match.hud.StartFreeRunning(10);
+    Sleep(700);
     WriteOrvaneIni(ctx, "Place=top\r\n");
-    DWORD took = FramesUntil(match.hud, [] { return ClockIn(kVictoryPanel).visible; }, 5000);
+    DWORD written = GetTickCount();
+    while (!ClockIn(kVictoryPanel).visible && GetTickCount() - written < 5000)
+        Sleep(5);
+    DWORD took = GetTickCount() - written;
+    match.hud.StopFreeRunning();
     Note("the edit picked up and the clock at the top after %lu ms", took);
     Expect(took <= 1000 + kFrameSlackMs, "the clock at the top within a second of the edit, took %lu ms", took);
     ExpectOrvaneLinesInOrder(ctx, {"Orvane.ini re-read: Enabled=1 FontSize=18 Color=FFFFFF Shadow=1 OnlineOnly=0",
