@@ -453,6 +453,34 @@ SCENARIO(clock_refused)
         ExpectNoClock(host, "while the clock's host is refused");
 }
 
+// A movie that makes no text field: the clock is not there, the victory point movie says so
+// for each field (the minimap movie does not), and the next existence check, 3 s on, makes
+// it again once the movie makes fields.
+SCENARIO(clock_fields_refused)
+{
+    bool minimap = ctx.variant == "minimap";
+    HudFormKind host = minimap ? kMinimapPanel : kVictoryPanel;
+    StartClockHost(ctx, ClockHostOptions{minimap ? "Place=minimap\r\n" : ""});
+    RefuseTextFields(FormMovie(host), true);
+    ClockMatch &match = StartClockMatch();
+    match.hud.PlayTicks(match.world, 5);
+    Expect(!ClockIn(host).made, "no clock in a movie that makes no field");
+    std::string movie = MovieText(FormMovie(host));
+    if (minimap) {
+        ExpectOrvaneLinesInOrder(ctx, {"clock made in the minimap movie " + movie + " at 4.0,-31.9: NOT THERE - no clock"});
+        Expect(CountOrvaneLines(ctx, "minimap movie") == 0, "no createTextField line for the minimap movie");
+    } else {
+        ExpectOrvaneLinesInOrder(ctx, {"victory point movie " + movie + ": createTextField ov_clock_sh failed",
+                                       "victory point movie " + movie + ": createTextField ov_clock failed",
+                                       "clock made in the victory point movie " + movie +
+                                           " at 161.0,91.1 100x27.9: NOT THERE - no clock"});
+    }
+    RefuseTextFields(FormMovie(host), false);
+    DWORD took = FramesUntil(match.hud, [host] { return ClockIn(host).visible; }, 8000);
+    Expect(took <= 3000 + kFrameSlackMs, "the clock made at the next existence check, took %lu ms", took);
+    ExpectTrueTime(match, host, 2);
+}
+
 // A movie that lost its clock gets it made again after the next existence check.
 SCENARIO(clock_lost)
 {
