@@ -388,6 +388,26 @@ SCENARIO(clock_settings_edit)
     ExpectFields(kVictoryPanel, 161, 91.1, 100, 27.9, true);
 }
 
+// Enabled=0 written while the clock shows: re-read within a second, the clock made again
+// hidden (a new making that never showed hides without a line), and shown again with
+// Enabled=1.
+SCENARIO(clock_disabled_while_shown)
+{
+    StartClockHost(ctx, ClockHostOptions{"Place=minimap\r\n"});
+    ClockMatch &match = StartClockMatch();
+    ExpectTrueTime(match, kMinimapPanel, 3);
+    WriteOrvaneIni(ctx, "Place=minimap\r\nEnabled=0\r\n");
+    DWORD took = FramesUntil(match.hud, [] { return !ClockIn(kMinimapPanel).visible; }, 5000);
+    Expect(took <= 1000 + kFrameSlackMs, "the clock hidden within a second of the edit, took %lu ms", took);
+    ExpectOrvaneLinesInOrder(ctx, {"clock shown", "Orvane.ini re-read: Enabled=0 FontSize=18 Color=FFFFFF Shadow=1 OnlineOnly=0"});
+    Expect(CountOrvaneLines(ctx, "clock hidden") == 0, "no hidden line for the new making");
+    match.hud.PlayTicks(match.world, 10);
+    Expect(!ClockIn(kMinimapPanel).visible && !ClockIn(kMinimapPanel).shadow.visible, "the clock kept hidden");
+    WriteOrvaneIni(ctx, "Place=minimap\r\n");
+    FramesUntil(match.hud, [] { return ClockIn(kMinimapPanel).visible; }, 5000);
+    ExpectTrueTime(match, kMinimapPanel, 2);
+}
+
 // A slot a sibling add-on hooked first is chained: its hook runs first, then the host's
 // update, then the clock, at every frame.
 SCENARIO(clock_chained)
