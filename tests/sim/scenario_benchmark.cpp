@@ -4,7 +4,7 @@
 // prints; the only checks are that the HUD played.
 #include <cstdio>
 
-#include "allocation_counter.h"
+#include "import_counters.h"
 #include "hud_global_buttons.h"
 #include "module_imports.h"
 #include "recharge_host.h"
