@@ -52,11 +52,15 @@ private:
     size_t size_;
 };
 
-// A broken promise of the code under test: abort, so that libFuzzer keeps the input.
+// A broken promise of the code under test: abort, so that libFuzzer keeps the input; with
+// QUELLIN_FUZZ_KEEP_GOING set (scripts/fuzz.sh --keep-going), say it once and go on.
 #define FUZZ_CHECK(condition)                                                                    \
     do {                                                                                         \
-        if (!(condition)) {                                                                      \
+        static bool reported;                                                                    \
+        if (!(condition) && !reported) {                                                         \
             std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            std::abort();                                                                        \
+            if (!std::getenv("QUELLIN_FUZZ_KEEP_GOING"))                                         \
+                std::abort();                                                                    \
+            reported = true;                                                                     \
         }                                                                                        \
     } while (0)
