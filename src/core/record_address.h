@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// The address that the core variable's value names: hexadecimal as the C run time's strtoul
-// reads it where unsigned long has 32 bits (blanks, a sign and 0x allowed, stops at the first
-// other character), a value too large for 32 bits giving 0xFFFFFFFF, on every platform.
+// The address that the core variable's value names: hexadecimal as the DLL's C run time
+// (msvcrt, 32-bit unsigned long) reads it with strtoul, on every platform: leading blanks, a
+// sign and 0x allowed, stops at the first other character; a number beyond 32 bits gives
+// 0xFFFFFFFF, negated like any negative number ("-100000000" gives 1).
 uint32_t RecordAddressFromText(const char *text);

@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint32_t parsed = ParseColor(color);
     FUZZ_CHECK(parsed <= 0xFFFFFFu);
     // As Quellin.dll reads it: the 32-bit conversion, then the low 24 bits.
-    FUZZ_CHECK(parsed == (HexAs32BitStrtoul(color) & 0xFFFFFFu));
+    FUZZ_CHECK(!LeadsWithAscii(color) || parsed == (HexAs32BitStrtoul(color) & 0xFFFFFFu));
     return 0;
 }

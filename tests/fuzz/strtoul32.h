@@ -1,17 +1,19 @@
 #pragma once
-#include <cctype>
 #include <cstdint>
-#include <cwctype>
 
-// Hexadecimal as Quellin.dll's C run time reads it with strtoul or wcstoul, where unsigned
-// long has 32 bits: blanks, a sign and 0x skipped, an out-of-range value giving ULONG_MAX.
-// Written out here as the reference the portable conversions must agree with.
+// Hexadecimal as Quellin.dll's C run time (msvcrt) reads it with strtoul or wcstoul, where
+// unsigned long has 32 bits: blanks, a sign and 0x skipped, a number beyond 32 bits giving
+// ULONG_MAX, and a minus sign negating the result after that. Written out here as the
+// reference the portable conversions must agree with. Blanks are the ASCII ones only: which
+// other characters msvcrt takes for blanks is its own (see LeadsWithAscii).
+template <typename Char> bool IsAsciiBlank(Char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 template <typename Char> uint32_t HexAs32BitStrtoul(const Char *text)
 {
-    auto blank = [](Char c) {
-        return sizeof(Char) == 1 ? std::isspace(static_cast<unsigned char>(c)) != 0 : std::iswspace(static_cast<wint_t>(c)) != 0;
-    };
-    while (blank(*text))
+    while (IsAsciiBlank(*text))
         ++text;
     bool negative = *text == '-';
     if (*text == '-' || *text == '+')
@@ -30,7 +32,15 @@ template <typename Char> uint32_t HexAs32BitStrtoul(const Char *text)
             value = 0xFFFFFFFFu;
         }
     }
-    if (overflow)
-        return 0xFFFFFFFFu;
-    return negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t number = overflow ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+    return negative ? 0u - number : number;
+}
+
+// Whether the first character after the ASCII blanks is ASCII: only then does the reference
+// above say what msvcrt reads.
+template <typename Char> bool LeadsWithAscii(const Char *text)
+{
+    while (IsAsciiBlank(*text))
+        ++text;
+    return static_cast<uint32_t>(*text) < 0x80;
 }
