@@ -207,6 +207,26 @@ void GlobalButtonsWithoutNumbers(const Context &)
     Expect(SimEngineCallCount(SIM_ENGINE_GLOBAL_TICKS) == 0, "no ticks query without the global hook");
 }
 
+// The ticks query not bound: the global button's number from its shares alone.
+void GlobalNumbersByTheShares(const Context &)
+{
+    static World world;
+    HudThread hud;
+    DefineAbility(kGlobalAbility, 300);
+    SetGlobalAbility(0, 0, 0x50, kGlobalAbility);
+    HostSimulatePre(world);
+    hud.PlayTicks(world, 5);
+    UseGlobalAbility(0);
+    for (int tick = 0; tick < 200; ++tick) {
+        hud.PlayTicks(world, 1);
+        int truth = TrueGlobalSecondsLeft(0), shown = ShownGlobalSeconds(0);
+        if (tick >= 5)
+            Expect(shown > 0 && std::abs(shown - truth) <= 1, "a number within a second of %d at tick %d, found %d",
+                   truth, tick, shown);
+    }
+    Expect(SimEngineCallCount(SIM_ENGINE_GLOBAL_TICKS) == 0, "no ticks query through an empty slot");
+}
+
 void NoNumbersHostSweepOnly(const Context &)
 {
     static World world;
@@ -220,6 +240,7 @@ void NoNumbersHostSweepOnly(const Context &)
 enum class Host { Match, Recharge, RechargeWithGlobals };
 enum class Fault {
     ForeignValue,       // the slot holds a readable word that is no code
+    Zero,               // the slot holds 0: nothing bound there
     Unreadable,         // the place cannot be read while the add-on starts
     DifferentBytes,     // the code of another build (sim.h: HostBytes::Different)
     NoMemoryAtStart,    // as expected, but no trampoline memory while the add-on starts
@@ -259,6 +280,10 @@ const std::vector<Case> &Cases()
          NumbersByTheSharesAlone},
         {"global_ticks", HOST_IMPORT_GLOBAL_TICKS, Host::RechargeWithGlobals, Fault::Unreadable, "Quellin.log",
          {kBannerOn, kSetProgressHooked, kGuessed, kAbilityHooked, kReasonsHooked}, GlobalButtonsWithoutNumbers},
+        {"global_ticks_unbound", HOST_IMPORT_GLOBAL_TICKS, Host::RechargeWithGlobals, Fault::Zero, "Quellin.log",
+         {kBannerOn, kSetProgressHooked, "hooked global ability button update (vtable 01118B4C): exact seconds",
+          kAbilityHooked, kReasonsHooked},
+         GlobalNumbersByTheShares},
         {"set_progress_no_memory", SITE_SET_PROGRESS, Host::Recharge, Fault::NoMemoryAtStart, "Quellin.log",
          {kBannerOn, "button SetProgress at 00688620 holds the expected bytes but could not be patched (no "
                      "trampoline memory, or its protection would not change): no cooldown numbers"},
@@ -299,6 +324,8 @@ SCENARIO(fault_matrix)
     uint32_t simulateFunction = ReadWord(Address(SITE_IMPORT_SIMULATE));
     if (c.fault == Fault::ForeignValue)
         LayWord(place, ForeignValue());
+    if (c.fault == Fault::Zero)
+        LayWord(place, 0);
     if (c.fault == Fault::DifferentBytes)
         LayReasons(HostBytes::Different);
     // The hook thread's first slot refused until the address space is full (below).
