@@ -35,15 +35,7 @@ template <typename... Args> void CheckFormat(size_t size, const char *format, Ar
 void CheckWidePaths(FuzzInput &in)
 {
     wchar_t library[kPathChars];
-    size_t length = 0;
-    while (in.left() && length < kPathChars - 1) {
-        uint8_t byte = in.Byte();
-        wchar_t c = byte == 0x7F ? static_cast<wchar_t>(in.Byte() | in.Byte() << 8) : static_cast<wchar_t>(byte);
-        if (c == L'\0')
-            break;
-        library[length++] = c;
-    }
-    library[length] = L'\0';
+    in.WideText(library, kPathChars);
     wchar_t directory[kPathChars];
     CopyWideBounded(directory, kPathChars, library);
     CutToDirectory(directory);

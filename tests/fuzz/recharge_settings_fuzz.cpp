@@ -12,18 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(clamped >= 12 && clamped <= 40);
     FUZZ_CHECK(digitSize < 12 || digitSize > 40 || clamped == digitSize);
 
-    // GetPrivateProfileStringW fills at most 15 characters; Windows characters are 16 bits.
-    // A byte 0x7F takes the next two bytes as one character beyond ASCII.
+    // GetPrivateProfileStringW fills at most 15 characters.
     wchar_t color[kColorTextChars];
-    int length = 0;
-    while (in.left() && length < kColorTextChars - 1) {
-        uint8_t byte = in.Byte();
-        wchar_t c = byte == 0x7F ? static_cast<wchar_t>(in.Byte() | in.Byte() << 8) : static_cast<wchar_t>(byte);
-        if (c == L'\0')
-            break;
-        color[length++] = c;
-    }
-    color[length] = L'\0';
+    in.WideText(color, kColorTextChars);
     uint32_t parsed = ParseColor(color);
     FUZZ_CHECK(parsed <= 0xFFFFFFu);
     // As Quellin.dll reads it: the 32-bit conversion, then the low 24 bits.

@@ -130,28 +130,26 @@ void MatchStartsAtItsFirstTick(const Context &ctx)
            "the match started by its first tick, found \"%s\"", lines.back().c_str());
 }
 
-// A match whose EndScript is lost: only SetGameOver ends it.
-void MatchEndsAtGameOverOnly(const Context &)
+// A match whose end by `lost` the add-on does not see: it runs on until SetGameOver.
+void OnlyGameOverEnds(const char *lostEvent, void (*lost)(World &))
 {
     static World world;
     HostSimulatePre(world);
     HostTicks(world, 10);
-    HostEndScript(world);
-    ExpectPublished("after an EndScript the add-on did not see", 0, 1, 10);
+    lost(world);
+    ExpectPublished(Format("after %s the add-on did not see", lostEvent).c_str(), 0, 1, 10);
     HostSetGameOver(world);
     ExpectPublished("after SetGameOver", 0, 0, 10);
 }
 
-// A loading screen the add-on does not see: the match runs on until its end is seen.
+void MatchEndsAtGameOverOnly(const Context &)
+{
+    OnlyGameOverEnds("an EndScript", HostEndScript);
+}
+
 void LoadingScreenEndsNothing(const Context &)
 {
-    static World world;
-    HostSimulatePre(world);
-    HostTicks(world, 10);
-    RunLoadingScreenBuilder();
-    ExpectPublished("after a loading screen the add-on did not see", 0, 1, 10);
-    HostSetGameOver(world);
-    ExpectPublished("after SetGameOver", 0, 0, 10);
+    OnlyGameOverEnds("a loading screen", [](World &) { RunLoadingScreenBuilder(); });
 }
 
 // No simulation hook at all: the record says no match however the game plays.
