@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hud_forms.h"
 #include "hud_global_buttons.h"
 #include "running_update.h"
 
@@ -212,6 +213,8 @@ void HudFrame(std::string *problem)
         UpdateButton(button, problem);
     if (GlobalButtonsLaid())
         GlobalFrame(problem, globals);
+    if (HudFormsLaid())
+        FormsFrame(problem);
     std::string fault = MovieFault(g_hud.movie);
     Check(problem, fault.empty(), "the HUD movie called by its rules: %s", fault.c_str());
 }

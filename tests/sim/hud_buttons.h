@@ -56,8 +56,8 @@ void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, u
 
 // One frame of the HUD, on the calling thread: takes the selection asked for (SelectSquad)
 // and which buttons to update, updates those ability buttons in order (UpdateButton), then,
-// once they are laid, those global buttons (GlobalFrame, hud_global_buttons.h), then expects
-// no fault in the movie.
+// once they are laid, those global buttons (GlobalFrame, hud_global_buttons.h) and the forms
+// of the Menu button and the panels (FormsFrame, hud_forms.h), then expects no fault in the movie.
 void HudFrame(std::string *problem = nullptr);
 // The frames from the next one on update ability buttons 0..count-1 only (0..16; 16 until
 // set), as the game stops updating buttons after a selection changes: the others keep what
