@@ -19,7 +19,10 @@ template <typename Char> uint32_t HexAs32BitStrtoul(const Char *text)
     if (*text == '-' || *text == '+')
         ++text;
     auto digit = [](Char c) -> int {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && digit(text[2]) >= 0)
         text += 2;

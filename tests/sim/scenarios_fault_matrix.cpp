@@ -21,6 +21,7 @@ const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button m
                          "button";
 const char kSetProgressHooked[] = "hooked button SetProgress at 00688620";
 const char kGuessed[] = "global ability button update not at 01118B4C: guessed seconds";
+const char kExact[] = "hooked global ability button update (vtable 01118B4C): exact seconds";
 const char kAbilityHooked[] = "hooked ability button update (vtable 0111AFBC)";
 const char kReasonsHooked[] =
     "hooked the reasons call at 00B9B075: a number only for the game's own recharge (reason 0xD / 0xE)";
@@ -273,14 +274,14 @@ const std::vector<Case> &Cases()
           "the loading screen will not end a match",
           kInstalledAll},
          LoadingScreenEndsNothing},
-        {"reasons_call", SITE_REASONS_CALL, Host::Recharge, Fault::DifferentBytes, "Quellin.log",
-         {kBannerOn, kSetProgressHooked, kGuessed, kAbilityHooked, "reasons call not at 00B9B075: numbers by the shares only"},
+        {"reasons_call", SITE_REASONS_CALL, Host::RechargeWithGlobals, Fault::DifferentBytes, "Quellin.log",
+         {kBannerOn, kSetProgressHooked, kExact, kAbilityHooked,
+          "reasons call not at 00B9B075: numbers by the shares only"},
          NumbersByTheSharesAlone},
         {"global_ticks", HOST_IMPORT_GLOBAL_TICKS, Host::RechargeWithGlobals, Fault::Unreadable, "Quellin.log",
          {kBannerOn, kSetProgressHooked, kGuessed, kAbilityHooked, kReasonsHooked}, GlobalButtonsWithoutNumbers},
         {"global_ticks_unbound", HOST_IMPORT_GLOBAL_TICKS, Host::RechargeWithGlobals, Fault::Zero, "Quellin.log",
-         {kBannerOn, kSetProgressHooked, "hooked global ability button update (vtable 01118B4C): exact seconds",
-          kAbilityHooked, kReasonsHooked},
+         {kBannerOn, kSetProgressHooked, kExact, kAbilityHooked, kReasonsHooked},
          GlobalNumbersByTheShares},
         {"set_progress_no_memory", SITE_SET_PROGRESS, Host::Recharge, Fault::NoMemoryAtStart, "Quellin.log",
          {kBannerOn, "button SetProgress at 00688620 holds the expected bytes but could not be patched (no "
