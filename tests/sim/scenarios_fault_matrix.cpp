@@ -195,6 +195,8 @@ void NumbersByTheSharesAlone(const Context &)
 
 void GlobalButtonsWithoutNumbers(const Context &)
 {
+    Expect(ReadWord(Address(SITE_GLOBAL_BUTTON_UPDATE)) == Address(HOST_GLOBAL_BUTTON_UPDATE),
+           "the global button slot untouched");
     static World world;
     HudThread hud;
     DefineAbility(kGlobalAbility, 300);
@@ -226,8 +228,14 @@ void GlobalNumbersByTheShares(const Context &)
     Expect(SimEngineCallCount(SIM_ENGINE_GLOBAL_TICKS) == 0, "no ticks query through an empty slot");
 }
 
+// The feature off: no other place touched, the host's buttons as without the add-on. (The
+// match core's thread could not start in a full address space either.)
 void NoNumbersHostSweepOnly(const Context &)
 {
+    const HostProfileRow &reasons = HostProfileEntry(SITE_REASONS_CALL);
+    Expect(ReadWord(Address(SITE_ABILITY_BUTTON_UPDATE)) == Address(HOST_ABILITY_BUTTON_UPDATE) &&
+               std::memcmp(reinterpret_cast<const void *>(reasons.address), reasons.bytes, reasons.length) == 0,
+           "the ability button slot and the reasons call untouched");
     static World world;
     HudThread hud;
     PlayRecharge(hud, world, false, 0);
