@@ -55,7 +55,11 @@ void HookGlobalButtonUpdate()
     if (hooked)
         RechargeLogWrite("hooked global ability button update (vtable %08X): exact seconds", slot);
     else
-        RechargeLogWrite("global ability button update not at %08X: guessed seconds", slot);
+        // No hook of ours draws the global buttons then: only a build that runs them through the
+        // ability button update gets numbers there, from their sweep.
+        RechargeLogWrite("global ability button update not at %08X: no number on a global ability button unless the "
+                         "game updates it as an ability button (then guessed from its sweep)",
+                         slot);
 }
 
 // False when the slot differs: the reasons call then belongs to some other update.

@@ -50,6 +50,10 @@ HudForm *TheHudForm();
 uint8_t *ButtonWidget(int button);
 uint8_t *ButtonControl(int button);
 float DrawnSweep(int button);  // what SetProgress last drew on the button's widget
+uint32_t SweepDraws(int button);  // SetProgress calls on the button's widget so far
+// Whether the host's update draws the sweep of a recharging ability (it does until set): the
+// game may leave it undrawn, as for a squad selected again; it reports its reasons all the same.
+void SetSweepsDrawn(bool drawn);
 // Writes an ability (0: none) and its owner into a control with the layout of ButtonControl,
 // the owners of the other kinds 0.
 void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner);

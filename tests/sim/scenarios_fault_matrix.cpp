@@ -20,7 +20,6 @@ const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button m
                          "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable "
                          "button";
 const char kSetProgressHooked[] = "hooked button SetProgress at 00688620";
-const char kGuessed[] = "global ability button update not at 01118B4C: guessed seconds";
 const char kExact[] = "hooked global ability button update (vtable 01118B4C): exact seconds";
 const char kAbilityHooked[] = "hooked ability button update (vtable 0111AFBC)";
 const char kReasonsHooked[] =
@@ -287,7 +286,7 @@ const std::vector<Case> &Cases()
           "reasons call not at 00B9B075: numbers by the shares only"},
          NumbersByTheSharesAlone},
         {"global_ticks", HOST_IMPORT_GLOBAL_TICKS, Host::RechargeWithGlobals, Fault::Unreadable, "Quellin.log",
-         {kBannerOn, kSetProgressHooked, kGuessed, kAbilityHooked, kReasonsHooked}, GlobalButtonsWithoutNumbers},
+         {kBannerOn, kSetProgressHooked, kGlobalUpdateNotHooked, kAbilityHooked, kReasonsHooked}, GlobalButtonsWithoutNumbers},
         {"global_ticks_unbound", HOST_IMPORT_GLOBAL_TICKS, Host::RechargeWithGlobals, Fault::Zero, "Quellin.log",
          {kBannerOn, kSetProgressHooked, kExact, kAbilityHooked, kReasonsHooked},
          GlobalNumbersByTheShares},
