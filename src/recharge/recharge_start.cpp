@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "patch/feature_lines.h"
 #include "patch/host_profile.h"
 #include "patch/memory_probe.h"
 #include "patch/patch_mechanisms.h"
@@ -10,6 +11,7 @@
 #include "recharge/recharge_patches.h"
 #include "recharge/recharge_settings.h"
 #include "startup/text_log.h"
+#include "quellin_version.h"
 
 namespace {
 
@@ -33,17 +35,10 @@ bool PatchSetProgress()
     const HostProfileRow &site = HostProfileEntry(SITE_SET_PROGRESS);
     int result = InstallInlinePatch(site.address, site.bytes, site.length, reinterpret_cast<const void *>(SetProgressStub),
                                     kSetProgressTrampolineSize, &g_setProgressTrampoline);
-    if (result == 1) {
-        RechargeLogWrite("hooked button SetProgress at %08X", site.address);
-        return true;
-    }
-    if (result == 0)
-        RechargeLogWrite("DOW2.exe differs at %08X: no cooldown numbers", site.address);
-    else
-        RechargeLogWrite("button SetProgress at %08X holds the expected bytes but could not be patched (no trampoline "
-                         "memory, or its protection would not change): no cooldown numbers",
-                         site.address);
-    return false;
+    char line[kFeatureLineChars];
+    SetProgressLine(line, sizeof line, result);
+    RechargeLogWrite("%s", line);
+    return result == 1;
 }
 
 void HookGlobalButtonUpdate()
@@ -52,10 +47,9 @@ void HookGlobalButtonUpdate()
     bool hooked = IsReadable(reinterpret_cast<const void *>(HostAddress(HOST_IMPORT_GLOBAL_TICKS)), 4) &&
                   InstallSlotHook(slot, HostAddress(HOST_GLOBAL_BUTTON_UPDATE),
                                   reinterpret_cast<const void *>(OnGlobalButtonUpdate), &g_globalUpdatePrevious) == 1;
-    if (hooked)
-        RechargeLogWrite("hooked global ability button update (vtable %08X): exact seconds", slot);
-    else
-        RechargeLogWrite("global ability button update not at %08X: guessed seconds", slot);
+    char line[kFeatureLineChars];
+    GlobalButtonUpdateLine(line, sizeof line, hooked);
+    RechargeLogWrite("%s", line);
 }
 
 // False when the slot differs: the reasons call then belongs to some other update.
@@ -64,10 +58,9 @@ bool HookAbilityButtonUpdate()
     uint32_t slot = HostAddress(SITE_ABILITY_BUTTON_UPDATE);
     int result = InstallSlotHook(slot, HostAddress(HOST_ABILITY_BUTTON_UPDATE),
                                  reinterpret_cast<const void *>(OnAbilityButtonUpdate), &g_abilityUpdatePrevious);
-    if (result == 1)
-        RechargeLogWrite("hooked ability button update (vtable %08X)", slot);
-    else if (result == 0)
-        RechargeLogWrite("ability button update not at %08X: numbers only with the game's own sweep", slot);
+    char line[kFeatureLineChars];
+    if (AbilityButtonUpdateLine(line, sizeof line, result))
+        RechargeLogWrite("%s", line);
     return result != 0;
 }
 
@@ -75,12 +68,9 @@ void RedirectReasonsCall()
 {
     uint32_t site = HostAddress(SITE_REASONS_CALL);
     int result = InstallCallRedirect(site, HostAddress(HOST_REASONS), reinterpret_cast<const void *>(ReasonsStub));
-    if (result == 1)
-        RechargeLogWrite("hooked the reasons call at %08X: a number only for the game's own recharge (reason 0xD / "
-                         "0xE)",
-                         site);
-    else if (result == 0)
-        RechargeLogWrite("reasons call not at %08X: numbers by the shares only", site);
+    char line[kFeatureLineChars];
+    if (ReasonsCallLine(line, sizeof line, result))
+        RechargeLogWrite("%s", line);
 }
 
 } // namespace
@@ -90,7 +80,7 @@ void RechargeStart(const wchar_t *directory, const wchar_t *settingsPath)
     SetRechargeLogPaths(directory);
     RotateRechargeLog();
     ReadSettings(settingsPath);
-    RechargeLogWrite("Quellin 9 (%s): the numbers in the game's own button movie; every recharge per squad and "
+    RechargeLogWrite("Quellin " QUELLIN_VERSION " (%s): the numbers in the game's own button movie; every recharge per squad and "
                      "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable button",
                      g_rechargeSettings.enabled ? "on" : "off, [Quellin] Enabled=0");
     if (!g_rechargeSettings.enabled)

@@ -1,0 +1,113 @@
+#include "patch/feature_lines.h"
+
+#include "patch/host_profile.h"
+#include "startup/format_bounded.h"
+
+namespace {
+
+const char *YesNo(int outcome)
+{
+    return outcome == 1 ? "yes" : "NO";
+}
+
+} // namespace
+
+void SetProgressLine(char *out, size_t size, int outcome)
+{
+    uint32_t site = HostAddress(SITE_SET_PROGRESS);
+    if (outcome == 1)
+        FormatBounded(out, size, "hooked button SetProgress at %08X", site);
+    else if (outcome == 0)
+        FormatBounded(out, size, "DOW2.exe differs at %08X: no cooldown numbers", site);
+    else
+        FormatBounded(out, size,
+                      "button SetProgress at %08X holds the expected bytes but could not be patched (no trampoline "
+                      "memory, or its protection would not change): no cooldown numbers",
+                      site);
+}
+
+void GlobalButtonUpdateLine(char *out, size_t size, bool hooked)
+{
+    uint32_t slot = HostAddress(SITE_GLOBAL_BUTTON_UPDATE);
+    if (hooked)
+        FormatBounded(out, size, "hooked global ability button update (vtable %08X): exact seconds", slot);
+    else
+        FormatBounded(out, size, "global ability button update not at %08X: guessed seconds", slot);
+}
+
+bool AbilityButtonUpdateLine(char *out, size_t size, int outcome)
+{
+    uint32_t slot = HostAddress(SITE_ABILITY_BUTTON_UPDATE);
+    if (outcome == 1)
+        FormatBounded(out, size, "hooked ability button update (vtable %08X)", slot);
+    else if (outcome == 0)
+        FormatBounded(out, size, "ability button update not at %08X: numbers only with the game's own sweep", slot);
+    return outcome != -1;
+}
+
+bool ReasonsCallLine(char *out, size_t size, int outcome)
+{
+    uint32_t site = HostAddress(SITE_REASONS_CALL);
+    if (outcome == 1)
+        FormatBounded(out, size,
+                      "hooked the reasons call at %08X: a number only for the game's own recharge (reason 0xD / 0xE)",
+                      site);
+    else if (outcome == 0)
+        FormatBounded(out, size, "reasons call not at %08X: numbers by the shares only", site);
+    return outcome != -1;
+}
+
+void SimulateImportMissingLine(char *out, size_t size)
+{
+    FormatBounded(out, size, "World::Simulate import not found at %08X - not DOW2.exe 3.19? The clock stays off",
+                  HostAddress(SITE_IMPORT_SIMULATE));
+}
+
+void MatchEndHooksLine(char *out, size_t size, int gameOver, int endScript)
+{
+    FormatBounded(out, size, "match end hooks: game over %s, end of scripts %s", YesNo(gameOver), YesNo(endScript));
+}
+
+bool LoadingScreenLine(char *out, size_t size, int outcome)
+{
+    uint32_t site = HostAddress(SITE_LOADING_SCREEN_BUILDER);
+    if (outcome == 0)
+        FormatBounded(out, size, "loading screen builder differs at %08X", site);
+    else if (outcome == -1)
+        FormatBounded(out, size,
+                      "loading screen builder at %08X not patched: no trampoline memory or its protection would not "
+                      "change; the loading screen will not end a match",
+                      site);
+    return outcome != 1;
+}
+
+void SimHooksInstalledLine(char *out, size_t size, int matchStart, int matchEnd)
+{
+    FormatBounded(out, size, "sim hooks installed: tick yes, match start %s, match end %s%s", YesNo(matchStart),
+                  YesNo(matchEnd), matchEnd == 1 ? "" : " - the clock will stay on the post-game screen");
+}
+
+void ClockPlaceLine(char *out, size_t size, ClockPlace place, int outcome, bool chained, uint32_t value)
+{
+    bool accepted = outcome == 1;
+    switch (place) {
+    case CLOCK_PLACE_MENU_BUTTON:
+        if (accepted)
+            FormatBounded(out, size, "clock: in the game's own Menu button movie (its form's per-frame update)%s",
+                          chained ? ", after another add-on's hook" : "");
+        else
+            FormatBounded(out, size, "Menu button form not as in DOW2.exe 3.19 (slot %08X = %08lX) - no clock",
+                          HostAddress(SITE_MENU_BUTTON_FRAME), static_cast<unsigned long>(value));
+        return;
+    case CLOCK_PLACE_VICTORY_PANEL:
+        FormatBounded(out, size, "%s",
+                      accepted ? "clock: Place=top ready (the victory point panel's per-frame update)"
+                               : "victory point panel form not as in DOW2.exe 3.19 - no Place=top");
+        return;
+    default:
+        FormatBounded(out, size, "%s",
+                      accepted ? "clock: Place=minimap ready (the minimap panel's per-frame update)"
+                               : "minimap panel form not as in DOW2.exe 3.19 - no Place=minimap");
+        return;
+    }
+}

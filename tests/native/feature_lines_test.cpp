@@ -1,0 +1,26 @@
+#include "patch/feature_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// What the logs say for the outcomes that the synthetic executables of quellin-check's tests
+// cannot show: a place as expected that could not be changed, and a chained clock slot.
+TEST(FeatureLines, UnchangeablePlacesAndChainedSlots)
+{
+    char line[kFeatureLineChars] = "unchanged";
+    EXPECT_FALSE(AbilityButtonUpdateLine(line, sizeof line, -1));
+    EXPECT_FALSE(ReasonsCallLine(line, sizeof line, -1));
+    EXPECT_FALSE(LoadingScreenLine(line, sizeof line, 1)) << "a patched loading screen writes no line";
+    ASSERT_TRUE(LoadingScreenLine(line, sizeof line, -1));
+    EXPECT_EQ(std::string(line).rfind("loading screen builder at 004A08F3 not patched", 0), 0u) << line;
+    SetProgressLine(line, sizeof line, -1);
+    EXPECT_EQ(std::string(line).rfind("button SetProgress at 00688620 holds the expected bytes", 0), 0u) << line;
+    ClockPlaceLine(line, sizeof line, CLOCK_PLACE_MENU_BUTTON, 1, true, 0x10001000);
+    EXPECT_STREQ(line, "clock: in the game's own Menu button movie (its form's per-frame update), after another "
+                       "add-on's hook");
+    MatchEndHooksLine(line, sizeof line, 1, 0);
+    EXPECT_STREQ(line, "match end hooks: game over yes, end of scripts NO");
+    SimHooksInstalledLine(line, sizeof line, 0, 1);
+    EXPECT_STREQ(line, "sim hooks installed: tick yes, match start NO, match end yes");
+}
