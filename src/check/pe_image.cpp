@@ -101,6 +101,9 @@ PeError ReadPeImage(const uint8_t *data, size_t size, PeImage *image)
         std::memcpy(&section.rawSize, entry + 16, 4);
         std::memcpy(&section.rawOffset, entry + 20, 4);
         std::memcpy(&section.characteristics, entry + 36, 4);
+        // No file data at all, whatever its raw size says: the loader maps zeros.
+        if (section.rawOffset == 0)
+            section.rawSize = 0;
         if (section.rawSize && (section.rawOffset > size || size - section.rawOffset < section.rawSize))
             return PeError::SectionOutOfFile;
     }

@@ -10,22 +10,11 @@
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_patches.h"
 #include "recharge/recharge_settings.h"
+#include "recharge/settings_file.h"
 #include "startup/text_log.h"
 #include "quellin_version.h"
 
 namespace {
-
-void ReadSettings(const wchar_t *settingsPath)
-{
-    RechargeSettings &settings = g_rechargeSettings;
-    settings.enabled = static_cast<int32_t>(GetPrivateProfileIntW(L"Quellin", L"Enabled", 1, settingsPath));
-    settings.digitSize = ClampDigitSize(
-        static_cast<int32_t>(GetPrivateProfileIntW(L"Quellin", L"DigitSize", kDefaultDigitSize, settingsPath)));
-    wchar_t color[kColorTextChars];
-    GetPrivateProfileStringW(L"Quellin", L"Color", L"FFFFFF", color, kColorTextChars, settingsPath);
-    settings.color = ParseColor(color);
-    settings.trace = static_cast<int32_t>(GetPrivateProfileIntW(L"Quellin", L"Trace", 0, settingsPath));
-}
 
 constexpr size_t kSetProgressTrampolineSize = 64;
 
@@ -79,7 +68,7 @@ void RechargeStart(const wchar_t *directory, const wchar_t *settingsPath)
 {
     SetRechargeLogPaths(directory);
     RotateRechargeLog();
-    ReadSettings(settingsPath);
+    ReadRechargeSettings(settingsPath, &g_rechargeSettings);
     RechargeLogWrite("Quellin " QUELLIN_VERSION " (%s): the numbers in the game's own button movie; every recharge per squad and "
                      "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable button",
                      g_rechargeSettings.enabled ? "on" : "off, [Quellin] Enabled=0");

@@ -44,6 +44,14 @@ TEST(PeImage, ReadsAsTheMappedImageHoldsIt)
     EXPECT_EQ(word, 0x06070809u);
     EXPECT_FALSE(ReadImageWord(image.image, 0x404FFD, &word)) << "past the last section";
 
+    // A raw size without a file position: zeros, as the loader maps it.
+    std::vector<uint8_t> file = image.file;
+    std::memset(&file[0x138 + 20], 0, 4);
+    PeImage uninitialised;
+    ASSERT_EQ(ReadPeImage(file.data(), file.size(), &uninitialised), PeError::None);
+    ASSERT_TRUE(ReadImage(uninitialised, 0x401000, bytes, 4));
+    EXPECT_EQ(std::memcmp(bytes, "\0\0\0\0", 4), 0);
+
     EXPECT_TRUE(IsCodeSection(image.image.sections[0]));
     EXPECT_FALSE(IsReadOnlyDataSection(image.image.sections[0]));
     EXPECT_TRUE(IsReadOnlyDataSection(image.image.sections[1]));
