@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the test bench's own checks first, then the native tests of the portable
-# logic, then the end-to-end tests of Quellin.dll in the host simulator under Wine.
+# logic, then the end-to-end tests of Quellin.dll in the host simulator under Wine, then
+# the player package (scripts/package.sh) with its contents and its ini.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -43,6 +44,13 @@ fi
 echo "== Quellin.dll in the host simulator"
 ctest --preset windows -LE bench 2>&1 | tee "$log/sim"
 tally "$log/sim"
+
+echo "== the player package"
+if bash scripts/package.sh >"$log/package" 2>&1 && python3 tests/package_check.py "$(tail -n 1 "$log/package")" build/windows; then
+  passed=$((passed + 1))
+else
+  tail -n 20 "$log/package"; echo "the player package failed"; failed=$((failed + 1))
+fi
 
 rm -rf "$log"
 echo
