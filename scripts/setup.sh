@@ -27,6 +27,7 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386 wine64
   cmake g++ make libgtest-dev libgmock-dev valgrind python3 xz-utils
   ninja-build pkg-config libglib2.0-dev libpcre2-dev flex bison python3-venv
+  clang libclang-rt-14-dev llvm-14  # the fuzzing harnesses: libFuzzer's runtime, the symbolizer
 )
 backports_packages=(meson python3-pycotap)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the test bench's own checks first, then the native tests of the portable
-# logic, then the end-to-end tests of Quellin.dll in the host simulator under Wine, then
-# the player package (scripts/package.sh) with its contents and its ini.
+# logic and a short run of each fuzzing harness, then the end-to-end tests of Quellin.dll
+# in the host simulator under Wine, then the player package (scripts/package.sh) with its
+# contents and its ini.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -40,6 +41,10 @@ if cmake --preset native >/dev/null && cmake --build --preset native -j2; then
 else
   echo "build of the native tests failed"; failed=$((failed + 1))
 fi
+
+echo "== fuzzing harnesses (libFuzzer, ASan, UBSan): a short run of each"
+bash scripts/fuzz.sh 3 2>&1 | tee "$log/fuzz"
+tally "$log/fuzz"
 
 echo "== Quellin.dll in the host simulator"
 ctest --preset windows -LE bench 2>&1 | tee "$log/sim"
