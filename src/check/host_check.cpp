@@ -195,7 +195,7 @@ void RechargeFeatures(Checker &c)
     char line[kFeatureLineChars];
     Say(c.output, "Quellin.log will say:");
     int setProgress = Outcome(c, SITE_SET_PROGRESS);
-    SetProgressLine(line, sizeof line, setProgress);
+    PlacedFeatureLine(line, sizeof line, FEATURE_SET_PROGRESS, setProgress);
     c.everyFeatureWorks &= setProgress == 1;
     Say(c.output, "  %s", line);
     if (setProgress != 1) {
@@ -204,12 +204,12 @@ void RechargeFeatures(Checker &c)
         return;
     }
     bool global = c.asExpected[HOST_IMPORT_GLOBAL_TICKS] && c.asExpected[SITE_GLOBAL_BUTTON_UPDATE];
-    GlobalButtonUpdateLine(line, sizeof line, global);
+    PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, global ? 1 : 0);
     c.everyFeatureWorks &= global;
     Say(c.output, "  %s", line);
     int ability = Outcome(c, SITE_ABILITY_BUTTON_UPDATE);
     c.everyFeatureWorks &= ability == 1;
-    if (AbilityButtonUpdateLine(line, sizeof line, ability))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, ability))
         Say(c.output, "  %s", line);
     if (ability != 1) {
         Say(c.output, "  (no reasons call line: the add-on redirects that call only inside the update it hooked)");
@@ -217,7 +217,7 @@ void RechargeFeatures(Checker &c)
     }
     int reasons = Outcome(c, SITE_REASONS_CALL);
     c.everyFeatureWorks &= reasons == 1;
-    if (ReasonsCallLine(line, sizeof line, reasons))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_REASONS_CALL, reasons))
         Say(c.output, "  %s", line);
 }
 
@@ -240,7 +240,7 @@ void MatchCoreFeatures(Checker &c)
     c.everyFeatureWorks &= matchStart && matchEnd && gameOver && endScript && loading;
     MatchEndHooksLine(line, sizeof line, gameOver, endScript);
     Say(c.output, "  %s", line);
-    if (LoadingScreenLine(line, sizeof line, loading))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, loading))
         Say(c.output, "  %s", line);
     SimHooksInstalledLine(line, sizeof line, matchStart, matchEnd);
     Say(c.output, "  %s", line);

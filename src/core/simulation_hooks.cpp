@@ -102,7 +102,7 @@ unsigned long __stdcall MatchHookThread(void *)
     int patched = InstallInlinePatch(loading.address, loading.bytes, loading.length,
                                      reinterpret_cast<const void *>(LoadingScreenStub), kLoadingScreenTrampolineSize,
                                      &g_loadingScreenTrampoline);
-    if (LoadingScreenLine(line, sizeof line, patched))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, patched))
         MatchLogWrite("%s", line);
     SimHooksInstalledLine(line, sizeof line, matchStart, matchEnd);
     MatchLogWrite("%s", line);

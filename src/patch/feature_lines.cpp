@@ -10,51 +10,41 @@ const char *YesNo(int outcome)
     return outcome == 1 ? "yes" : "NO";
 }
 
+// Each line takes the place's address as its one argument; null: no line for that outcome.
+struct PlaceLines {
+    HostRow place;
+    const char *done;
+    const char *differs;
+    const char *unchangeable;
+};
+
+const PlaceLines kPlaceLines[PLACED_FEATURE_COUNT] = {
+    {SITE_SET_PROGRESS, "hooked button SetProgress at %08X", "DOW2.exe differs at %08X: no cooldown numbers",
+     "button SetProgress at %08X holds the expected bytes but could not be patched (no trampoline memory, or its "
+     "protection would not change): no cooldown numbers"},
+    {SITE_GLOBAL_BUTTON_UPDATE, "hooked global ability button update (vtable %08X): exact seconds",
+     "global ability button update not at %08X: guessed seconds",
+     "global ability button update not at %08X: guessed seconds"},
+    {SITE_ABILITY_BUTTON_UPDATE, "hooked ability button update (vtable %08X)",
+     "ability button update not at %08X: numbers only with the game's own sweep", nullptr},
+    {SITE_REASONS_CALL,
+     "hooked the reasons call at %08X: a number only for the game's own recharge (reason 0xD / 0xE)",
+     "reasons call not at %08X: numbers by the shares only", nullptr},
+    {SITE_LOADING_SCREEN_BUILDER, nullptr, "loading screen builder differs at %08X",
+     "loading screen builder at %08X not patched: no trampoline memory or its protection would not change; the "
+     "loading screen will not end a match"},
+};
+
 } // namespace
 
-void SetProgressLine(char *out, size_t size, int outcome)
+bool PlacedFeatureLine(char *out, size_t size, PlacedFeature feature, int outcome)
 {
-    uint32_t site = HostAddress(SITE_SET_PROGRESS);
-    if (outcome == 1)
-        FormatBounded(out, size, "hooked button SetProgress at %08X", site);
-    else if (outcome == 0)
-        FormatBounded(out, size, "DOW2.exe differs at %08X: no cooldown numbers", site);
-    else
-        FormatBounded(out, size,
-                      "button SetProgress at %08X holds the expected bytes but could not be patched (no trampoline "
-                      "memory, or its protection would not change): no cooldown numbers",
-                      site);
-}
-
-void GlobalButtonUpdateLine(char *out, size_t size, bool hooked)
-{
-    uint32_t slot = HostAddress(SITE_GLOBAL_BUTTON_UPDATE);
-    if (hooked)
-        FormatBounded(out, size, "hooked global ability button update (vtable %08X): exact seconds", slot);
-    else
-        FormatBounded(out, size, "global ability button update not at %08X: guessed seconds", slot);
-}
-
-bool AbilityButtonUpdateLine(char *out, size_t size, int outcome)
-{
-    uint32_t slot = HostAddress(SITE_ABILITY_BUTTON_UPDATE);
-    if (outcome == 1)
-        FormatBounded(out, size, "hooked ability button update (vtable %08X)", slot);
-    else if (outcome == 0)
-        FormatBounded(out, size, "ability button update not at %08X: numbers only with the game's own sweep", slot);
-    return outcome != -1;
-}
-
-bool ReasonsCallLine(char *out, size_t size, int outcome)
-{
-    uint32_t site = HostAddress(SITE_REASONS_CALL);
-    if (outcome == 1)
-        FormatBounded(out, size,
-                      "hooked the reasons call at %08X: a number only for the game's own recharge (reason 0xD / 0xE)",
-                      site);
-    else if (outcome == 0)
-        FormatBounded(out, size, "reasons call not at %08X: numbers by the shares only", site);
-    return outcome != -1;
+    const PlaceLines &lines = kPlaceLines[feature];
+    const char *format = outcome == 1 ? lines.done : outcome == 0 ? lines.differs : lines.unchangeable;
+    if (!format)
+        return false;
+    FormatBounded(out, size, format, HostAddress(lines.place));
+    return true;
 }
 
 void SimulateImportMissingLine(char *out, size_t size)
@@ -66,19 +56,6 @@ void SimulateImportMissingLine(char *out, size_t size)
 void MatchEndHooksLine(char *out, size_t size, int gameOver, int endScript)
 {
     FormatBounded(out, size, "match end hooks: game over %s, end of scripts %s", YesNo(gameOver), YesNo(endScript));
-}
-
-bool LoadingScreenLine(char *out, size_t size, int outcome)
-{
-    uint32_t site = HostAddress(SITE_LOADING_SCREEN_BUILDER);
-    if (outcome == 0)
-        FormatBounded(out, size, "loading screen builder differs at %08X", site);
-    else if (outcome == -1)
-        FormatBounded(out, size,
-                      "loading screen builder at %08X not patched: no trampoline memory or its protection would not "
-                      "change; the loading screen will not end a match",
-                      site);
-    return outcome != 1;
 }
 
 void SimHooksInstalledLine(char *out, size_t size, int matchStart, int matchEnd)

@@ -25,7 +25,7 @@ bool PatchSetProgress()
     int result = InstallInlinePatch(site.address, site.bytes, site.length, reinterpret_cast<const void *>(SetProgressStub),
                                     kSetProgressTrampolineSize, &g_setProgressTrampoline);
     char line[kFeatureLineChars];
-    SetProgressLine(line, sizeof line, result);
+    PlacedFeatureLine(line, sizeof line, FEATURE_SET_PROGRESS, result);
     RechargeLogWrite("%s", line);
     return result == 1;
 }
@@ -37,7 +37,7 @@ void HookGlobalButtonUpdate()
                   InstallSlotHook(slot, HostAddress(HOST_GLOBAL_BUTTON_UPDATE),
                                   reinterpret_cast<const void *>(OnGlobalButtonUpdate), &g_globalUpdatePrevious) == 1;
     char line[kFeatureLineChars];
-    GlobalButtonUpdateLine(line, sizeof line, hooked);
+    PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, hooked ? 1 : 0);
     RechargeLogWrite("%s", line);
 }
 
@@ -48,7 +48,7 @@ bool HookAbilityButtonUpdate()
     int result = InstallSlotHook(slot, HostAddress(HOST_ABILITY_BUTTON_UPDATE),
                                  reinterpret_cast<const void *>(OnAbilityButtonUpdate), &g_abilityUpdatePrevious);
     char line[kFeatureLineChars];
-    if (AbilityButtonUpdateLine(line, sizeof line, result))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, result))
         RechargeLogWrite("%s", line);
     return result != 0;
 }
@@ -58,7 +58,7 @@ void RedirectReasonsCall()
     uint32_t site = HostAddress(SITE_REASONS_CALL);
     int result = InstallCallRedirect(site, HostAddress(HOST_REASONS), reinterpret_cast<const void *>(ReasonsStub));
     char line[kFeatureLineChars];
-    if (ReasonsCallLine(line, sizeof line, result))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_REASONS_CALL, result))
         RechargeLogWrite("%s", line);
 }
 

@@ -9,13 +9,15 @@
 TEST(FeatureLines, UnchangeablePlacesAndChainedSlots)
 {
     char line[kFeatureLineChars] = "unchanged";
-    EXPECT_FALSE(AbilityButtonUpdateLine(line, sizeof line, -1));
-    EXPECT_FALSE(ReasonsCallLine(line, sizeof line, -1));
-    EXPECT_FALSE(LoadingScreenLine(line, sizeof line, 1)) << "a patched loading screen writes no line";
-    ASSERT_TRUE(LoadingScreenLine(line, sizeof line, -1));
+    EXPECT_FALSE(PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, -1));
+    EXPECT_FALSE(PlacedFeatureLine(line, sizeof line, FEATURE_REASONS_CALL, -1));
+    EXPECT_FALSE(PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, 1)) << "a patched loading screen: no line";
+    ASSERT_TRUE(PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, -1));
     EXPECT_EQ(std::string(line).rfind("loading screen builder at 004A08F3 not patched", 0), 0u) << line;
-    SetProgressLine(line, sizeof line, -1);
+    ASSERT_TRUE(PlacedFeatureLine(line, sizeof line, FEATURE_SET_PROGRESS, -1));
     EXPECT_EQ(std::string(line).rfind("button SetProgress at 00688620 holds the expected bytes", 0), 0u) << line;
+    ASSERT_TRUE(PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, -1));
+    EXPECT_STREQ(line, "global ability button update not at 01118B4C: guessed seconds");
     ClockPlaceLine(line, sizeof line, CLOCK_PLACE_MENU_BUTTON, 1, true, 0x10001000);
     EXPECT_STREQ(line, "clock: in the game's own Menu button movie (its form's per-frame update), after another "
                        "add-on's hook");
