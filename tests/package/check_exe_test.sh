@@ -24,6 +24,11 @@ expect() {  # expect STATUS LINE FILE
 expect 1 "  DOW2.exe differs at 00688620: no cooldown numbers" "$stand_in"
 expect 1 "SITE_SET_PROGRESS           00688620 .host    00 00 00 00 00 00 00 00 00: DIFFERS, DOW2.exe 3.19 holds 51 F3 0F 10 05 98 DF 07 01" "$stand_in"
 expect 2 "not a game executable: not a program: a DLL or an object that is not an executable image" "$dll"
-expect 2 "cannot read $stand_in.missing" "$stand_in.missing"
+expect 2 "cannot read the file" "$stand_in.missing"
+# A folder named in another script than the console's.
+wide=$(mktemp -d)/Игры
+mkdir -p "$wide" && cp "$stand_in" "$wide/DOW2.exe"
+expect 1 "  DOW2.exe differs at 00688620: no cooldown numbers" "$wide/DOW2.exe"
+rm -rf "$(dirname "$wide")"
 [ "$failures" = 0 ] && echo "passed: quellin-check.exe runs alone and reads what it is given"
 [ "$failures" = 0 ]
