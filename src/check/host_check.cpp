@@ -35,6 +35,19 @@ void Say(const CheckOutput &output, const char *format, ...)
     output.line(output.context, line);
 }
 
+// A row's line: its name, address and section, then what stands there.
+void SayRow(const Checker &c, const HostProfileRow &row, const char *section, const char *format, ...)
+    __attribute__((format(gnu_printf, 4, 5)));
+void SayRow(const Checker &c, const HostProfileRow &row, const char *section, const char *format, ...)
+{
+    char text[kLineChars];
+    va_list args;
+    va_start(args, format);
+    FormatBoundedV(text, sizeof text, format, args);
+    va_end(args);
+    Say(c.output, "%-27s %08X %-8s %s", row.name, row.address, section, text);
+}
+
 bool SameName(const char *a, const char *b)
 {
     for (; *a && *b; ++a, ++b) {
@@ -80,18 +93,15 @@ void CheckImportSlot(Checker &c, const HostProfileRow &row, const char *section)
     switch (FindImportSlot(c.image, row.address, &slot)) {
     case ImportLookup::BrokenDirectory:
         c.asExpected[row.row] = !needsSimEngine;
-        Say(c.output, "%-27s %08X %-8s the import directory cannot be read: %s", row.name, row.address, section,
-            Verdict(c.asExpected[row.row]));
+        SayRow(c, row, section, "the import directory cannot be read: %s", Verdict(c.asExpected[row.row]));
         return;
     case ImportLookup::NotInImportTable:
         c.asExpected[row.row] = !needsSimEngine;
-        Say(c.output, "%-27s %08X %-8s in no import address table: %s", row.name, row.address, section,
-            Verdict(c.asExpected[row.row]));
+        SayRow(c, row, section, "in no import address table: %s", Verdict(c.asExpected[row.row]));
         return;
     case ImportLookup::Found:
         c.asExpected[row.row] = !needsSimEngine || SameName(slot.module, "SimEngine.dll");
-        Say(c.output, "%-27s %08X %-8s import of %s: %s: %s", row.name, row.address, section, slot.module,
-            slot.function, Verdict(c.asExpected[row.row]));
+        SayRow(c, row, section, "import of %s: %s: %s", slot.module, slot.function, Verdict(c.asExpected[row.row]));
         return;
     }
 }
@@ -103,11 +113,10 @@ void CheckSlot(Checker &c, const HostProfileRow &row, const char *section)
     c.slotValue[row.row] = value;
     c.asExpected[row.row] = readable && value == row.value;
     if (!readable) {
-        Say(c.output, "%-27s %08X %-8s runs past the end of its section: DIFFERS", row.name, row.address, section);
+        SayRow(c, row, section, "runs past the end of its section: DIFFERS");
         return;
     }
-    Say(c.output, "%-27s %08X %-8s holds %08X: %s", row.name, row.address, section, value,
-        c.asExpected[row.row] ? "as in DOW2.exe 3.19" : "DIFFERS");
+    SayRow(c, row, section, "holds %08X: %s", value, Verdict(c.asExpected[row.row]));
     if (!c.asExpected[row.row]) {
         char what[96];
         FormatBounded(what, sizeof what, "slots of read-only data holding %08X", row.value);
@@ -128,20 +137,19 @@ void CheckCode(Checker &c, const HostProfileRow &row, const char *section)
 {
     uint8_t seen[kMaxCodeBytes];
     if (row.length > sizeof seen || !ReadImage(c.image, row.address, seen, row.length)) {
-        Say(c.output, "%-27s %08X %-8s runs past the end of its section: DIFFERS", row.name, row.address, section);
+        SayRow(c, row, section, "runs past the end of its section: DIFFERS");
         return;
     }
     c.asExpected[row.row] = CodeAsExpected(row, seen);
     char bytes[3 * kMaxCodeBytes + 1];
     HexBytes(bytes, sizeof bytes, seen, row.length);
     if (c.asExpected[row.row]) {
-        Say(c.output, "%-27s %08X %-8s %s: as in DOW2.exe 3.19", row.name, row.address, section, bytes);
+        SayRow(c, row, section, "%s: as in DOW2.exe 3.19", bytes);
         return;
     }
     char expected[3 * kMaxCodeBytes + 1];
     HexBytes(expected, sizeof expected, row.bytes, row.length);
-    Say(c.output, "%-27s %08X %-8s %s: DIFFERS, DOW2.exe 3.19 holds %s", row.name, row.address, section, bytes,
-        expected);
+    SayRow(c, row, section, "%s: DIFFERS, DOW2.exe 3.19 holds %s", bytes, expected);
     SayPlaces(c, "the expected code, its addresses as wildcards, stands at",
               FindCode(c.image, row.bytes, row.length, HostCodeAddressBytes(row.row)));
 }
@@ -167,18 +175,17 @@ void CheckRow(Checker &c, const HostProfileRow &row)
         return;
     case HostExpect::Function:
         c.asExpected[row.row] = IsCodeSection(*section);
-        Say(c.output, "%-27s %08X %-8s %s", row.name, row.address, section->name,
-            c.asExpected[row.row] ? "in code" : "not in a code section: DIFFERS");
+        SayRow(c, row, section->name, "%s", c.asExpected[row.row] ? "in code" : "not in a code section: DIFFERS");
         return;
     case HostExpect::Data:
         c.asExpected[row.row] = true;
-        Say(c.output, "%-27s %08X %-8s data", row.name, row.address, section->name);
+        SayRow(c, row, section->name, "data");
         return;
     case HostExpect::Range: {
         const PeSection *last = SectionAt(c.image, row.address + row.length - 1);
         c.asExpected[row.row] = last != nullptr;
-        Say(c.output, "%-27s %08X %-8s to %08X %s", row.name, row.address, section->name, row.address + row.length - 1,
-            last ? last->name : "outside every section: DIFFERS");
+        SayRow(c, row, section->name, "to %08X %s", row.address + row.length - 1,
+               last ? last->name : "outside every section: DIFFERS");
         return;
     }
     }
