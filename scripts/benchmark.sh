@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# Prints the recharge numbers' performance figures (a benchmark, not a test):
+# Prints the performance figures (a benchmark, not a test):
 # - instructions of one ability button decision, track table empty and full, under callgrind;
+# - instructions of the portable part of one clock frame whose time text is unchanged;
 # - movie commands per button update and per second of game time, and heap allocations on
-#   the hooked paths, from a steady simulated HUD in Wine.
+#   the hooked paths, from a steady simulated HUD in Wine;
+# - the clock's movie commands per frame and per second of game time, its file attribute
+#   queries per second of frames at 60 per second and its heap allocations, in Wine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh >/dev/null
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target decision_bench >/dev/null
+cmake --build --preset native -j2 --target decision_bench clock_frame_bench >/dev/null
+callgrind() {  # callgrind <function> <program> [arguments]: its line and the instructions counted
+  local out
+  out=$(mktemp)
+  valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect="$1" "${@:2}" 2>&1 \
+    | grep -E '^(decision|clock)|Collected' | sed -E 's/^==[0-9]+== Collected : /  instructions: /'
+  rm -f "$out"
+}
 echo "== one ability button decision (instructions, callgrind)"
 for full in 0 1; do
-  out=$(mktemp)
-  valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect=DecideButtonOnce \
-    build/native/tests/benchmark/decision_bench "$full" 2>&1 | grep -E '^decision|Collected' \
-    | sed -E 's/^==[0-9]+== Collected : /  instructions: /'
-  rm -f "$out"
+  callgrind DecideButtonOnce build/native/tests/benchmark/decision_bench "$full"
 done
+echo "== one clock frame, time text unchanged (instructions of its portable part, callgrind)"
+callgrind UnchangedClockFrame build/native/tests/benchmark/clock_frame_bench
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2 >/dev/null
 build=$root/build/windows
-echo "== a steady simulated HUD (Wine)"
-tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" benchmark_hud "$build/benchmark" \
-  "$build/src/Quellin.dll" "$build/src/Quellin.map"
+for scenario in benchmark_hud benchmark_clock; do
+  echo "== $scenario: a steady simulated HUD (Wine)"
+  tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "$scenario" "$build/benchmark/$scenario" \
+    "$build/src/Quellin.dll" "$build/src/Quellin.map"
+done

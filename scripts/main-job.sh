@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
 # The main job: builds Quellin.dll and runs it in the simulated game, showing what it
-# publishes, what the HUD shows and what it logs. With --trace the add-on runs with
-# [Quellin] Trace=1 and its Quellin.log explains every button's decision.
+# publishes, what the HUD shows (the buttons' numbers, the match clock) and what it logs, and
+# writes a picture of the HUD, build/windows/main-job/hud.svg.
+#   --trace                              the add-on runs with [Quellin] Trace=1
+#   --clock top|under|left|menu|minimap  where the clock is asked for (default top)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+cases=() place=top
+while [ $# -gt 0 ]; do
+  case $1 in
+    --trace) cases+=(trace) ;;
+    --clock) place=${2:-}; shift ;;
+    *) echo "usage: $0 [--trace] [--clock top|under|left|menu|minimap]" >&2; exit 2 ;;
+  esac
+  shift
+done
+case $place in
+  top|under|left|menu|minimap) ;;
+  *) echo "--clock takes top, under, left, menu or minimap, not '$place'" >&2; exit 2 ;;
+esac
+cases+=("clock=$place")
 bash scripts/setup.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
 build=$root/build/windows
-scenario=demo
-[ "${1:-}" = --trace ] && scenario=demo:trace
-exec tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "$scenario" "$build/main-job" \
+exec tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "demo:$(IFS=,; echo "${cases[*]}")" "$build/main-job" \
   "$build/src/Quellin.dll" "$build/src/Quellin.map"

@@ -1,9 +1,11 @@
 #include "core/match_core.h"
 
+#include "clock/show_clock.h"
+
 #include "patch/host_profile.h"
 #include "patch/memory_probe.h"
 #include "startup/addon_paths.h"
-#include "startup/format_bounded.h"
+#include "startup/published_path.h"
 #include "startup/text_log.h"
 
 MatchState g_matchState;
@@ -11,7 +13,8 @@ MatchState g_matchState;
 namespace {
 
 const MatchCoreRecord *g_adoptedRecord;
-wchar_t g_clockSettingsPath[kPathChars];
+// Replaced by showClock on a sibling's thread while the HUD thread reads the clock settings.
+PublishedPath g_clockSettingsPath;
 
 int32_t QUELLIN_CDECL OwnIsLoading()
 {
@@ -53,10 +56,10 @@ void QUELLIN_CDECL OwnShowClock(const wchar_t *settingsPath, const wchar_t *logP
 {
     // A caller's bad pointer keeps the path it would have replaced.
     if (IsReadableWideString(settingsPath, kPathChars))
-        CopyWideBounded(g_clockSettingsPath, kPathChars, settingsPath);
+        SetClockSettingsPath(settingsPath);
     if (IsReadableWideString(logPath, kPathChars))
         SetMatchLogPath(logPath);
-    // The clock service of the older sibling continues from here.
+    ShowClock();
 }
 
 } // namespace
@@ -73,12 +76,17 @@ void AdoptMatchCore(const MatchCoreRecord *record)
 
 void SetClockSettingsPath(const wchar_t *path)
 {
-    CopyWideBounded(g_clockSettingsPath, kPathChars, path);
+    PublishPath(g_clockSettingsPath, path);
 }
 
 const wchar_t *ClockSettingsPath()
 {
-    return g_clockSettingsPath;
+    return CurrentPath(g_clockSettingsPath);
+}
+
+void CopyClockSettingsPath(wchar_t *out)
+{
+    CopyPublishedPath(g_clockSettingsPath, out);
 }
 
 uint32_t ReadSessionFlags()

@@ -24,6 +24,8 @@ extern const MatchCoreRecord g_ownRecord;
 // The clock's settings path: first the add-on's own, then the one showClock is given.
 const wchar_t *ClockSettingsPath();
 void SetClockSettingsPath(const wchar_t *path);
+// A whole copy of it (kPathChars characters), even while showClock replaces it.
+void CopyClockSettingsPath(wchar_t *out);
 
 // From now on the accessors answer from this sibling's record.
 void AdoptMatchCore(const MatchCoreRecord *record);

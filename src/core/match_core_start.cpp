@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
+#include "core/record_address.h"
 #include "core/simulation_hooks.h"
 #include "patch/memory_probe.h"
 #include "startup/addon_paths.h"
@@ -53,7 +52,7 @@ void MatchCoreStart(const wchar_t *directory, const wchar_t *settingsPath, const
     char value[24];
     DWORD length = GetEnvironmentVariableA(variableName, value, sizeof value);
     if (length > 0 && length < sizeof value) {
-        auto *record = reinterpret_cast<const MatchCoreRecord *>(strtoul(value, nullptr, 16));
+        auto *record = reinterpret_cast<const MatchCoreRecord *>(RecordAddressFromText(value));
         if (IsUsableRecord(record)) {
             AdoptMatchCore(record);
             if (mutex) {

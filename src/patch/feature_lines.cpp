@@ -18,13 +18,18 @@ struct PlaceLines {
     const char *unchangeable;
 };
 
+// No hook of ours draws the global buttons then: only a build that runs them through the
+// ability button update gets numbers there, from their sweep.
+const char kGlobalButtonUpdateMissing[] = "global ability button update not at %08X: no number on a global ability "
+                                          "button unless the game updates it as an ability button (then guessed "
+                                          "from its sweep)";
+
 const PlaceLines kPlaceLines[PLACED_FEATURE_COUNT] = {
     {SITE_SET_PROGRESS, "hooked button SetProgress at %08X", "DOW2.exe differs at %08X: no cooldown numbers",
      "button SetProgress at %08X holds the expected bytes but could not be patched (no trampoline memory, or its "
      "protection would not change): no cooldown numbers"},
     {SITE_GLOBAL_BUTTON_UPDATE, "hooked global ability button update (vtable %08X): exact seconds",
-     "global ability button update not at %08X: guessed seconds",
-     "global ability button update not at %08X: guessed seconds"},
+     kGlobalButtonUpdateMissing, kGlobalButtonUpdateMissing},
     {SITE_ABILITY_BUTTON_UPDATE, "hooked ability button update (vtable %08X)",
      "ability button update not at %08X: numbers only with the game's own sweep", nullptr},
     {SITE_REASONS_CALL,

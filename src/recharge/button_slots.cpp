@@ -47,6 +47,10 @@ void RecordShareInSlot(ButtonSlot &slot, void *widget, float share, uint32_t tic
         slot.startTick = tick;
         slot.heldSeconds = 0;
         slot.startShare = share;
+    } else if (!(share > slot.lastShare)) {
+        // The share stood still: its start moves on by those ticks, which are no part of the
+        // rate (unsigned, so the stretch from start to last stays as it was).
+        slot.startTick += tick - slot.lastTick;
     }
     slot.lastTick = tick;
     slot.refreshMs = nowMs;

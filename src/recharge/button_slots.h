@@ -36,7 +36,8 @@ int IdentifyButtonSlot(const char *path);
 // Whether a share recorded for `widget` at `tick` and wall time `nowMs` starts a new
 // recharge on the slot rather than continuing the one it follows.
 bool ShareStartsRecharge(const ButtonSlot &slot, const void *widget, float share, uint32_t tick, uint32_t nowMs);
-// Records a share in range (0 < share < 0.999) into the slot's tracking fields.
+// Records a share in range (0 < share < 0.999) into the slot's tracking fields; ticks in
+// which the share stood still move the start forward.
 void RecordShareInSlot(ButtonSlot &slot, void *widget, float share, uint32_t tick, uint32_t nowMs);
 // A share of a button whose ability is usable: no recharge to follow.
 bool ShareMeansReady(float share);

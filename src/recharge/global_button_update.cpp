@@ -3,6 +3,7 @@
 #include "patch/host_profile.h"
 #include "recharge/button_share.h"
 #include "recharge/number_drawing.h"
+#include "recharge/number_estimate.h"
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_settings.h"
@@ -59,7 +60,7 @@ extern "C" uint32_t GlobalButtonUpdate(void *control, uint32_t edx, uint32_t arg
         EnterRechargeLock();
         if (ticksLeft > 0) {
             entry.exact = 1;
-            entry.msLeft = static_cast<int32_t>(msPerTick * static_cast<float>(ticksLeft));
+            entry.msLeft = MsFromTicks(msPerTick, static_cast<float>(ticksLeft));
             entry.msLeftAt = gameMs;
         } else {
             entry.exact = 0;

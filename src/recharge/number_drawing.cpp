@@ -26,15 +26,20 @@ void TraceNumber(const char *slash, const char *state, int32_t before, int32_t s
                          widget, movie);
 }
 
+// Movies per slot in which the copy of the count clip failed (HUD thread only).
+CopyFailure g_copyFailures[kSlotCount][kCopyFailures];
+
 // The copy of the button's count clip, placed, scaled and coloured to the settings.
-bool MakeNumberClip(HudMovie *movie, const char *slash, const char *dot)
+bool MakeNumberClip(int slot, HudMovie *movie, const char *slash, const char *dot)
 {
     char path[96];
     FormatBounded(path, sizeof path, "%s/count", slash);
     if (!MovieDuplicateClip(movie, path, "ov_cd")) {
-        RechargeLogWrite("%s: no count clip to copy - no number on this button", slash);
+        if (NoteCopyFailure(g_copyFailures[slot], movie, GetTickCount()))
+            RechargeLogWrite("%s: no count clip to copy - no number on this button", slash);
         return false;
     }
+    ForgetCopyFailure(g_copyFailures[slot], movie);
     NumberPlacement placement = PlacementForDigitSize(g_rechargeSettings.digitSize);
     FormatBounded(path, sizeof path, "%s.ov_cd", dot);
     MovieSetPosition(movie, path, placement.x, placement.y);
@@ -69,6 +74,8 @@ void DrawButtonNumber(int slot, void *widget)
     ButtonSlot &entry = g_buttonSlots[slot];
     uint32_t now = GetTickCount();
     EnterRechargeLock();
+    // The held number is cleared whenever a new recharge starts on the slot.
+    bool newRecharge = entry.heldSeconds == 0;
     int32_t seconds = SecondsToShow(entry, widget, match, now, visible);
     LeaveRechargeLock();
     if (seconds == 0 && !SlotShowsNumber(entry))
@@ -89,7 +96,7 @@ void DrawButtonNumber(int slot, void *widget)
             return;
         }
     } else {
-        if (seconds == 0)
+        if (seconds == 0 || !CopyMayBeTried(g_copyFailures[slot], movie, newRecharge, now))
             return;
         at = ClaimPlace(entry, movie, GetTickCount(), g_passCounter);
     }
@@ -98,7 +105,7 @@ void DrawButtonNumber(int slot, void *widget)
     char path[96];
     if (place.shown <= 0) {
         FormatBounded(path, sizeof path, "%s.ov_cd", dot);
-        if (!MovieInstanceExists(movie, path) && !MakeNumberClip(movie, slash, dot)) {
+        if (!MovieInstanceExists(movie, path) && !MakeNumberClip(slot, movie, slash, dot)) {
             place.movie = nullptr;
             return;
         }

@@ -13,6 +13,15 @@ struct MatchNow {
     float msPerTick;
 };
 
+// The longest remaining time a number is shown for; anything longer shows none.
+constexpr int32_t kLongestNumberMs = 3600000;
+// What a remaining time longer than that is stored as: twice the longest, so that it still
+// shows none after any wait until the next refresh.
+constexpr int32_t kTooLongMs = 2 * kLongestNumberMs;
+
+// Milliseconds for ticks left at msPerTick, cut toward zero and bounded before the
+// conversion: above the longest number kTooLongMs, below zero (or not a number) 0.
+int32_t MsFromTicks(float msPerTick, float ticks);
 // The milliseconds left now: exact from msLeft, else estimated from the shares; 0 when
 // they cannot be worked out. Negative values count as 0.
 double RemainingMs(const ButtonSlot &slot, const MatchNow &now);

@@ -45,3 +45,48 @@ int CountShownNumbers(const ButtonSlot slots[kSlotCount])
             count += place.movie && place.shown != 0;
     return count;
 }
+
+namespace {
+
+int FindFailure(const CopyFailure failures[kCopyFailures], const void *movie)
+{
+    for (int i = 0; i < kCopyFailures; ++i)
+        if (failures[i].movie == movie)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool CopyMayBeTried(const CopyFailure failures[kCopyFailures], const void *movie, bool newRecharge, uint32_t nowMs)
+{
+    int at = FindFailure(failures, movie);
+    return at < 0 || newRecharge || nowMs - failures[at].failedMs >= kCopyRetryMs;
+}
+
+bool NoteCopyFailure(CopyFailure failures[kCopyFailures], const void *movie, uint32_t nowMs)
+{
+    int at = FindFailure(failures, movie);
+    if (at >= 0) {
+        failures[at].failedMs = nowMs;
+        return false;
+    }
+    at = 0;
+    for (int i = 0; i < kCopyFailures; ++i) {
+        if (!failures[i].movie) {
+            at = i;
+            break;
+        }
+        if (nowMs - failures[i].failedMs > nowMs - failures[at].failedMs)
+            at = i;
+    }
+    failures[at] = CopyFailure{movie, nowMs};
+    return true;
+}
+
+void ForgetCopyFailure(CopyFailure failures[kCopyFailures], const void *movie)
+{
+    int at = FindFailure(failures, movie);
+    if (at >= 0)
+        failures[at].movie = nullptr;
+}

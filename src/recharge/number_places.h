@@ -15,3 +15,20 @@ bool SlotShowsNumber(const ButtonSlot &slot);
 // buttons (above 120 ms), by passes and time for the ability buttons (above 1 pass and 50 ms).
 bool NumberIsStale(const NumberPlace &place, bool byTime, uint32_t nowMs, uint32_t pass);
 int CountShownNumbers(const ButtonSlot slots[kSlotCount]);
+
+// A movie in which the copy of a slot's count clip failed. The copy is tried there again only
+// for a new recharge on the slot or kCopyRetryMs later, so that a button without a count clip
+// costs no commands and no line at every update.
+struct CopyFailure {
+    const void *movie;  // null = free
+    uint32_t failedMs;  // tick count of the last failed try
+};
+constexpr int kCopyFailures = 4;  // per slot, as its places
+constexpr uint32_t kCopyRetryMs = 5000;
+
+bool CopyMayBeTried(const CopyFailure failures[kCopyFailures], const void *movie, bool newRecharge, uint32_t nowMs);
+// Remembers a failed try; true for the first one in that movie (the one to log). When all
+// are taken, the oldest is replaced.
+bool NoteCopyFailure(CopyFailure failures[kCopyFailures], const void *movie, uint32_t nowMs);
+// A copy made after all: a later failure in that movie is new again.
+void ForgetCopyFailure(CopyFailure failures[kCopyFailures], const void *movie);

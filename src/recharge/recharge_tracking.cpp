@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "recharge/number_estimate.h"
+
 namespace {
 
 constexpr uint32_t kFnvPrime = 0x01000193;
@@ -23,28 +25,62 @@ float KnownLength(const TrackingTables &tables, const RechargeTrack &track)
     return track.ticksPerShare > 0.0f ? track.ticksPerShare : RememberedLength(tables, track.ability);
 }
 
-void UpdateTrack(TrackingTables &tables, RechargeTrack &track, uint32_t ability, float u, uint32_t tick)
+constexpr float kMoved = 0.0001f;  // a smaller rise is no movement of the sweep
+constexpr float kOffCourse = 0.03f;  // how far a share may lie from the known length's course
+// How long a sweep may be seen standing before it counts as stood still: the ticks the known
+// length takes to rise by kMoved, and two more; without a length, four (a recharge of an
+// hour rises by kMoved in 3.6 ticks).
+constexpr float kStandSlack = 2.0f;
+constexpr float kStandWithoutLength = 4.0f;
+
+void StartStretch(RechargeTrack &track, float u, uint32_t tick)
+{
+    track.firstShare = u;
+    track.movedShare = u;
+    track.movedTick = tick;
+    track.firstTick = tick ? tick : 1;
+}
+
+// Whether the sweep, moving again, had been seen standing still since it last moved (its
+// previous sample at the same share, longer after the move than its pace explains).
+bool StoodStill(const RechargeTrack &track, float length)
+{
+    float pace = length > 0.0f ? kMoved * length + kStandSlack : kStandWithoutLength;
+    return static_cast<float>(track.sampleTick - track.movedTick) > pace;
+}
+
+// Accepts u at tick; true when a new recharge starts. The length is learned only in an
+// update in which the sweep moved, over a stretch without a stand seen in it: after a stand
+// the stretch starts afresh where the sweep moves again.
+bool UpdateTrack(TrackingTables &tables, RechargeTrack &track, uint32_t ability, float u, uint32_t tick)
 {
     float length = KnownLength(tables, track);
-    bool restart = track.firstTick == 0 || !(track.share > 0.0f) || u < track.share - 0.002f ||
-                   (length > 0.0f && track.sampleTick < tick &&
-                    u > track.share + static_cast<float>(tick - track.sampleTick) / length + 0.03f);
+    // Where the known length puts the sweep now: a share well ahead of it or well behind it
+    // belongs to another recharge (one that started again while the button was not shown).
+    bool offCourse = false;
+    if (length > 0.0f && track.sampleTick < tick) {
+        float expected = track.share + static_cast<float>(tick - track.sampleTick) / length;
+        offCourse = u > expected + kOffCourse || u < expected - kOffCourse;
+    }
+    bool restart = track.firstTick == 0 || !(track.share > 0.0f) || u < track.share - 0.002f || offCourse;
     if (restart) {
-        track.firstShare = u;
-        track.movedShare = u;
-        track.movedTick = tick;
-        track.firstTick = tick ? tick : 1;
-    } else if (u > track.movedShare + 0.0001f) {
-        track.movedShare = u;
-        track.movedTick = tick;
+        StartStretch(track, u, tick);
+    } else if (u > track.movedShare + kMoved) {
+        if (StoodStill(track, length)) {
+            StartStretch(track, u, tick);
+        } else {
+            track.movedShare = u;
+            track.movedTick = tick;
+            if (track.firstTick < tick) {
+                track.ticksPerShare = static_cast<float>(tick - track.firstTick) / (u - track.firstShare);
+                RememberLength(tables, ability, track.ticksPerShare);
+            }
+        }
     }
     track.seen = 1;
-    if (track.firstTick < tick && u > track.firstShare + 0.0001f) {
-        track.ticksPerShare = static_cast<float>(tick - track.firstTick) / (u - track.firstShare);
-        RememberLength(tables, ability, track.ticksPerShare);
-    }
     track.share = u;
     track.sampleTick = tick;
+    return restart;
 }
 
 Decision NoNumber(ButtonSlot &slot, uint32_t key, float ticksLeft, const char *status, char letter)
@@ -119,10 +155,13 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     RechargeTrack *track = FindOrClaim(tables, update.key, &leastUsed);
     if (track) {
         track->usedMs = update.freshMs;
-        if (inRange)
-            UpdateTrack(tables, *track, update.ability, reasons.gameShare, update.tick);
-        else if (update.slot < kAbilitySlots && reasons.readyHint)
+        if (inRange) {
+            // A new recharge: the number held from the one before must not smooth it.
+            if (UpdateTrack(tables, *track, update.ability, reasons.gameShare, update.tick))
+                slot.heldSeconds = 0;
+        } else if (update.slot < kAbilitySlots && reasons.readyHint) {
             track->share = 0.0f;
+        }
     } else if (!inRange) {
         return NoNumber(slot, update.key, 0.0f, "none", 'n');
     } else {
@@ -132,6 +171,7 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
         track->ability = update.ability;
         track->usedMs = update.freshMs;
         UpdateTrack(tables, *track, update.ability, reasons.gameShare, update.tick);
+        slot.heldSeconds = 0;
     }
 
     bool hasShare = track->share > 0.0f;
@@ -158,7 +198,7 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     slot.key = update.key;
     slot.exact = 1;
     slot.refreshMs = update.nowMs;
-    slot.msLeft = static_cast<int32_t>(update.msPerTick * ticksLeft);
+    slot.msLeft = MsFromTicks(update.msPerTick, ticksLeft);
     slot.msLeftAt = update.gameMs;
 
     Decision decision{true, false, ticksLeft, 1.0f - ticksLeft / length, nullptr, 'n'};

@@ -3,29 +3,53 @@
 #include <windows.h>
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "startup/addon_paths.h"
-#include "startup/format_bounded.h"
 #include "startup/log_line.h"
+#include "startup/published_path.h"
 
 namespace {
 
 wchar_t g_rechargeLogPath[kPathChars];
 wchar_t g_rechargeLogOldPath[kPathChars];
-wchar_t g_matchLogPath[kPathChars];
+// Replaced by showClock on a sibling's thread while game threads write lines.
+PublishedPath g_matchLogPath;
 
+// Taken only around the one write of a line. Windows puts each write through an append-only
+// handle at the end of the file as one step, but Wine looks up the end and writes there in two,
+// so two of the add-on's threads could still write at one offset: its lines take turns.
+volatile LONG g_lineTurn;
+
+void TakeLineTurn()
+{
+    for (int tries = 0; InterlockedExchange(&g_lineTurn, 1) != 0; ++tries)
+        Sleep(tries < 8 ? 0 : 1);
+}
+
+void EndLineTurn()
+{
+    InterlockedExchange(&g_lineTurn, 0);
+}
+
+// A handle with append access only has the system put every write at the end of the file,
+// so a line never lands on another writer's line.
 void WriteTo(const wchar_t *path, const char *format, va_list args)
 {
     if (path[0] == L'\0')
         return;
-    FILE *file = _wfopen(path, L"a");
-    if (!file)
+    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return;
     SYSTEMTIME now;
     GetLocalTime(&now);
-    WriteLogLine(file, LocalTimeOfDay{now.wHour, now.wMinute, now.wSecond}, format, args);
-    fclose(file);
+    char line[kLogLineBytes];
+    size_t length = FormatLogLine(line, LocalTimeOfDay{now.wHour, now.wMinute, now.wSecond}, format, args);
+    DWORD written;
+    TakeLineTurn();
+    WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
+    EndLineTurn();
+    CloseHandle(file);
 }
 
 } // namespace
@@ -38,7 +62,7 @@ void SetRechargeLogPaths(const wchar_t *directory)
 
 void SetMatchLogPath(const wchar_t *path)
 {
-    CopyWideBounded(g_matchLogPath, kPathChars, path);
+    PublishPath(g_matchLogPath, path);
 }
 
 void RotateRechargeLog()
@@ -62,6 +86,8 @@ void MatchLogWrite(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    WriteTo(g_matchLogPath, format, args);
+    wchar_t path[kPathChars];
+    CopyPublishedPath(g_matchLogPath, path);
+    WriteTo(path, format, args);
     va_end(args);
 }

@@ -47,16 +47,36 @@ public:
         return at;
     }
 
+    // The same in wide characters of 16 bits, as Windows has them: a byte 0x7F takes the next
+    // two bytes as one character beyond ASCII.
+    size_t WideText(wchar_t *out, size_t capacity)
+    {
+        size_t at = 0;
+        while (size_ && at + 1 < capacity) {
+            uint8_t byte = Byte();
+            wchar_t c = byte == 0x7F ? static_cast<wchar_t>(Byte() | Byte() << 8) : static_cast<wchar_t>(byte);
+            if (c == L'\0')
+                break;
+            out[at++] = c;
+        }
+        out[at] = L'\0';
+        return at;
+    }
+
 private:
     const uint8_t *data_;
     size_t size_;
 };
 
-// A broken promise of the code under test: abort, so that libFuzzer keeps the input.
+// A broken promise of the code under test: abort, so that libFuzzer keeps the input; with
+// QUELLIN_FUZZ_KEEP_GOING set (scripts/fuzz.sh --keep-going), say it once and go on.
 #define FUZZ_CHECK(condition)                                                                    \
     do {                                                                                         \
-        if (!(condition)) {                                                                      \
+        static bool reported;                                                                    \
+        if (!(condition) && !reported) {                                                         \
             std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            std::abort();                                                                        \
+            if (!std::getenv("QUELLIN_FUZZ_KEEP_GOING"))                                         \
+                std::abort();                                                                    \
+            reported = true;                                                                     \
         }                                                                                        \
     } while (0)

@@ -1,4 +1,5 @@
 #include "recharge/button_slots.h"
+#include "recharge/number_estimate.h"
 #include "recharge/update_watch.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,28 @@ TEST(ButtonShares, RecordingKeepsTheStartOfARecharge)
     EXPECT_EQ(slot.lastTick, 1004u);
     EXPECT_EQ(slot.refreshMs, 5100u);
     EXPECT_EQ(slot.heldSeconds, 9);
+}
+
+TEST(ButtonShares, AStandMovesTheStartForward)
+{
+    int widget = 0;
+    ButtonSlot slot{};
+    uint32_t ms = 5000;
+    RecordShareInSlot(slot, &widget, 0.10f, 1000, ms);
+    RecordShareInSlot(slot, &widget, 0.15f, 1020, ms += 50);  // 0.0025 a tick: 340 ticks left
+    MatchNow now{true, 0, 1020, 100.0f};
+    EXPECT_NEAR(RemainingMs(slot, now), 34000.0, 1.0);
+    // Held still for 30 ticks, two shares in each tick.
+    for (uint32_t tick = 1021; tick <= 1050; ++tick) {
+        RecordShareInSlot(slot, &widget, 0.15f, tick, ms += 20);
+        RecordShareInSlot(slot, &widget, 0.15f, tick, ms += 20);
+        now.tick = tick;
+        EXPECT_NEAR(RemainingMs(slot, now), 34000.0, 1.0) << "tick " << tick;
+    }
+    EXPECT_EQ(slot.lastTick - slot.startTick, 20u);
+    RecordShareInSlot(slot, &widget, 0.1525f, 1051, ms += 50);
+    now.tick = 1051;
+    EXPECT_NEAR(RemainingMs(slot, now), 33900.0, 1.0) << "moving again at the rate before the stand";
 }
 
 TEST(UpdateWatch, CountsCallsAndKeepsTheHighestShareInRange)

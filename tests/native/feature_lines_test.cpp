@@ -17,7 +17,8 @@ TEST(FeatureLines, UnchangeablePlacesAndChainedSlots)
     ASSERT_TRUE(PlacedFeatureLine(line, sizeof line, FEATURE_SET_PROGRESS, -1));
     EXPECT_EQ(std::string(line).rfind("button SetProgress at 00688620 holds the expected bytes", 0), 0u) << line;
     ASSERT_TRUE(PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, -1));
-    EXPECT_STREQ(line, "global ability button update not at 01118B4C: guessed seconds");
+    EXPECT_STREQ(line, "global ability button update not at 01118B4C: no number on a global ability button unless "
+                       "the game updates it as an ability button (then guessed from its sweep)");
     ClockPlaceLine(line, sizeof line, CLOCK_PLACE_MENU_BUTTON, 1, true, 0x10001000);
     EXPECT_STREQ(line, "clock: in the game's own Menu button movie (its form's per-frame update), after another "
                        "add-on's hook");

@@ -99,7 +99,8 @@ TEST(QuellinCheck, EachKindOfPlaceThatDiffersGetsTheAddOnsOwnLineAndStatusOne)
          "  ability button update not at 0111AFBC: numbers only with the game's own sweep",
          "  hooked the reasons call at 00B9B075: a number only for the game's own recharge (reason 0xD / 0xE)"},
         {"global slot", [](SyntheticPe &pe) { pe.PutWord(0x1118B4C, 0); },
-         "  global ability button update not at 01118B4C: guessed seconds", nullptr},
+         "  global ability button update not at 01118B4C: no number on a global ability button unless the "
+         "game updates it as an ability button (then guessed from its sweep)", nullptr},
         {"chained slot, Menu button",
          [](SyntheticPe &pe) { pe.PutWord(0x110C55C, 0x9AB7D4); },
          "  Menu button form not as in DOW2.exe 3.19 (slot 0110C55C = 009AB7D4) - no clock", nullptr},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -25,6 +26,31 @@ TEST(NumberEstimate, SecondsRoundUpWithinOneHour)
                  {3600001, 0}, {7200, 8}};
     for (const Case &c : cases)
         EXPECT_EQ(SecondsFromMs(c.ms), c.seconds) << c.ms;
+}
+
+TEST(NumberEstimate, MillisecondsFromTicksBoundedBeforeTheConversion)
+{
+    const float nan = std::nanf("");
+    struct Case {
+        float msPerTick, ticks;
+        int32_t ms;
+    } cases[] = {
+        {100.0f, 95.0f, 9500},
+        {100.0f, 296.7f, 29670},
+        {100.0f, 36000.0f, 3600000},
+        {100.0f, 36000.5f, kTooLongMs},
+        {100.0f, 21474837.0f, kTooLongMs},  // a host answer above 21 million ticks
+        {100.0f, 8.2e8f, kTooLongMs},       // a sweep that barely moves
+        {100.0f, 1e38f, kTooLongMs},
+        {1e30f, 1e30f, kTooLongMs},         // the product is infinite
+        {100.0f, -5.0f, 0},
+        {-100.0f, 1e30f, 0},
+        {100.0f, nan, 0},
+        {nan, 10.0f, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MsFromTicks(c.msPerTick, c.ticks), c.ms) << c.msPerTick << " x " << c.ticks;
+    EXPECT_EQ(SecondsFromMs(kTooLongMs), 0) << "too long shows none";
 }
 
 TEST(NumberEstimate, ExactMillisecondsFollowTheGameTime)
@@ -135,4 +161,44 @@ TEST(NumberPlaces, FindClaimAndStaleness)
     EXPECT_FALSE(NumberIsStale(place, false, 2000, 11)) << "one pass ago";
     EXPECT_TRUE(NumberIsStale(place, false, 1051, 12)) << "two passes and 51 ms";
     EXPECT_FALSE(NumberIsStale(place, false, 1050, 12)) << "two passes but 50 ms";
+}
+
+TEST(CopyFailures, TriedAgainOnlyForANewRechargeOrAfterFiveSeconds)
+{
+    CopyFailure failures[kCopyFailures]{};
+    int movie = 0, other = 0;
+    EXPECT_TRUE(CopyMayBeTried(failures, &movie, false, 1000)) << "never failed";
+    EXPECT_TRUE(NoteCopyFailure(failures, &movie, 1000)) << "the first failure is logged";
+    struct Case {
+        const char *name;
+        const void *movie;
+        bool newRecharge;
+        uint32_t nowMs;
+        bool tried;
+    } cases[] = {
+        {"the next update", &movie, false, 1016, false},
+        {"4999 ms later", &movie, false, 5999, false},
+        {"5000 ms later", &movie, false, 6000, true},
+        {"a new recharge on the slot", &movie, true, 1016, true},
+        {"another movie", &other, false, 1016, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CopyMayBeTried(failures, c.movie, c.newRecharge, c.nowMs), c.tried) << c.name;
+    EXPECT_FALSE(NoteCopyFailure(failures, &movie, 6000)) << "a second failure in the movie is not logged";
+    EXPECT_FALSE(CopyMayBeTried(failures, &movie, false, 6100)) << "the wait starts again";
+    ForgetCopyFailure(failures, &movie);
+    EXPECT_TRUE(CopyMayBeTried(failures, &movie, false, 6100)) << "copied after all";
+    EXPECT_TRUE(NoteCopyFailure(failures, &movie, 7000)) << "a failure after a copy is logged again";
+}
+
+TEST(CopyFailures, AFifthMovieReplacesTheOldestFailure)
+{
+    CopyFailure failures[kCopyFailures]{};
+    int movies[5] = {};
+    const uint32_t at[5] = {100, 50, 300, 400, 500};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(NoteCopyFailure(failures, &movies[i], at[i])) << i;
+    EXPECT_TRUE(CopyMayBeTried(failures, &movies[1], false, 600)) << "the oldest (at 50) forgotten";
+    EXPECT_FALSE(CopyMayBeTried(failures, &movies[0], false, 600));
+    EXPECT_FALSE(CopyMayBeTried(failures, &movies[4], false, 600));
 }

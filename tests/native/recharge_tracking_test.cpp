@@ -1,4 +1,5 @@
 #include "recharge/recharge_tracking.h"
+#include "recharge/number_estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,7 @@ TEST_F(Tracking, LearnsTheLengthAndRemembersItPerAbility)
 TEST_F(Tracking, RestartRules)
 {
     At(100, 0.30f);
-    At(110, 0.325f);  // 400 ticks per share
-    const RechargeTrack *track = TrackOf(7, 1);
+    At(110, 0.325f);  // 400 ticks per share: 0.35 expected at tick 120
     struct Case {
         const char *name;
         uint32_t tick;
@@ -143,19 +143,74 @@ TEST_F(Tracking, RestartRules)
     } cases[] = {
         {"fell to 0.20", 111, 0.20f, true},
         {"fell by 0.001", 111, 0.324f, false},
-        {"ran ahead by more than 0.03", 120, 0.36f + 0.025f, true},
+        {"ran ahead by more than 0.03", 120, 0.35f + 0.031f, true},
+        {"ahead by less than 0.03", 120, 0.35f + 0.029f, false},
         {"as fast as the known length", 120, 0.35f, false},
+        {"fell behind by more than 0.03 (started again unseen)", 120, 0.35f - 0.031f, true},
+        {"behind by less than 0.03", 120, 0.35f - 0.02f, false},
+        {"far behind: another recharge since", 400, 0.50f, true},
     };
     for (const Case &c : cases) {
         TrackingTables saved = tables;
         ButtonSlot savedSlot = slot;
+        slot.heldSeconds = 5;
         At(c.tick, c.share);
         EXPECT_EQ(TrackOf(7, 1)->firstTick == c.tick, c.restarts) << c.name;
+        EXPECT_EQ(slot.heldSeconds, c.restarts ? 0 : 5) << c.name << ": the held number cleared only by a restart";
+        if (c.restarts) {
+            EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.1f) << c.name << ": the learned length kept";
+        }
         tables = saved;
         slot = savedSlot;
-        track = TrackOf(7, 1);
     }
-    (void)track;
+}
+
+TEST_F(Tracking, ARechargeStartedAgainUnseenIsRightAtOnce)
+{
+    At(100, 0.20f);
+    At(140, 0.30f);  // 400 ticks per share
+    // Not shown for 300 ticks: that recharge ended and another began; back at 0.50.
+    Decision back = At(440, 0.50f);
+    ASSERT_TRUE(back.numberDue);
+    EXPECT_NEAR(back.ticksLeft, 200.0f, 0.5f) << "the learned length kept";
+    EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.5f);
+    Decision next = At(441, 0.5025f);
+    EXPECT_NEAR(next.ticksLeft, 199.0f, 0.5f);
+}
+
+TEST_F(Tracking, AStandTeachesNoLength)
+{
+    At(100, 0.10f);
+    At(101, 0.1025f);  // 400 ticks per share, 359 ticks left
+    // The game holds the recharge still for 30 ticks: the number stays where the truth is
+    // until the stand hides it, and nothing is learned.
+    for (uint32_t tick = 102; tick <= 131; ++tick) {
+        Decision d = At(tick, 0.1025f);
+        EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.1f) << "tick " << tick;
+        if (tick - 101 <= 15)
+            EXPECT_NEAR(d.ticksLeft, 359.0f, 0.1f) << "tick " << tick;
+        else
+            EXPECT_STREQ(d.status, "share not moving: none") << "tick " << tick;
+    }
+    slot.heldSeconds = 36;
+    // Moving again: the stretch starts afresh there, the length stays, the held number too.
+    Decision moving = At(132, 0.105f);
+    EXPECT_EQ(TrackOf(7, 1)->firstTick, 132u);
+    EXPECT_EQ(slot.heldSeconds, 36);
+    ASSERT_TRUE(moving.numberDue);
+    EXPECT_NEAR(moving.ticksLeft, 358.0f, 0.1f);
+    At(140, 0.125f);
+    EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.5f) << "learned from the stretch after the stand";
+    EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.5f) << "another squad inherits the true length";
+}
+
+TEST_F(Tracking, ASlowSweepIsNoStand)
+{
+    // An hour: 0.0001 of a share every 3.6 ticks; a sample every tick.
+    for (uint32_t tick = 100; tick <= 160; ++tick)
+        At(tick, 0.2f + static_cast<float>(tick - 100) / 36000.0f);
+    EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 36000.0f, 400.0f);
+    EXPECT_EQ(TrackOf(7, 1)->firstTick, 100u) << "one stretch throughout";
 }
 
 TEST_F(Tracking, KnownLengthOf400From030To036In10TicksRestarts)
@@ -313,4 +368,20 @@ TEST(NewMatch, ForgetsEverythingAndMarksVisibleNumbers)
     EXPECT_EQ(slots[2].heldSeconds, 0);
     EXPECT_EQ(tables.tracks[0].key, 0u);
     EXPECT_EQ(tables.rememberedCount, 0);
+}
+
+TEST_F(Tracking, ALengthFarBeyondAnHourShowsNothing)
+{
+    // A sweep that barely moved over many ticks: a billion ticks per share, 90 million left,
+    // which as milliseconds do not fit a 32-bit integer.
+    At(100, 0.10f);
+    RechargeTrack *track = const_cast<RechargeTrack *>(TrackOf(7, 1));
+    ASSERT_NE(track, nullptr);
+    track->ticksPerShare = 1e9f;
+    ButtonUpdate update = Update(101, 0.0f);
+    update.reasons = UpdateReasons{true, false, false, -1.0f};
+    Decision d = DecideButton(tables, slot, update);
+    EXPECT_GT(d.ticksLeft, 8e8f);
+    EXPECT_EQ(slot.msLeft, kTooLongMs);
+    EXPECT_EQ(SecondsFromMs(RemainingMs(slot, MatchNow{true, slot.msLeftAt, 101, 100.0f})), 0);
 }

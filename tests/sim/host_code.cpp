@@ -90,10 +90,13 @@ void LaySetProgress(HostBytes bytes)
         0xF3, 0x0F, 0x10, 0x05, 0x98, 0xDF, 0x07, 0x01,  // movss xmm0, [0x0107DF98]
         0x8B, 0x4C, 0x24, 0x08,                          // mov ecx, [esp+8]: the share, above ecx and the return
         0x89, 0x88, 0x00, 0x01, 0x00, 0x00,              // mov [eax+kWidgetDrawnSweep], ecx
+        0x8B, 0x88, 0x04, 0x01, 0x00, 0x00,              // mov ecx, [eax+kWidgetSweepDraws]
+        0x8D, 0x49, 0x01,                                // lea ecx, [ecx+1]: the flags left alone
+        0x89, 0x88, 0x04, 0x01, 0x00, 0x00,              // mov [eax+kWidgetSweepDraws], ecx
         0x59,                                            // pop ecx
         0xC2, 0x04, 0x00,                                // ret 4
     };
-    static_assert(kWidgetDrawnSweep == 0x100, "the routine's store above");
+    static_assert(kWidgetDrawnSweep == 0x100 && kWidgetSweepDraws == 0x104, "the routine's stores above");
     if (bytes == HostBytes::Different)
         code[kDifferentByte] = 0x00;
     LayConstant(code);
@@ -114,12 +117,16 @@ Registers RunSetProgress(void *widget, float share, std::string *problem)
     Expect(g_setProgressLaid, "the SetProgress routine laid before it runs");
     auto *sweep = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(widget) + kWidgetDrawnSweep);
     *sweep = kNotDrawn;
+    auto *draws = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(widget) + kWidgetSweepDraws);
+    uint32_t drawsBefore = *draws;
     uint32_t shareBits;
     std::memcpy(&shareBits, &share, 4);
     Registers in = SentinelRegisters();
     in.eax = reinterpret_cast<uint32_t>(widget);
     Registers out = CallWithRegisters(Address(SITE_SET_PROGRESS), in, {shareBits});
     CheckRegisters(problem, in, out, kAllRegisters, "SetProgress");
+    Check(problem, *draws == drawsBefore + 1, "one more draw counted on the widget, found %u after %u", *draws,
+          drawsBefore);
     float drawn;
     std::memcpy(&drawn, sweep, 4);
     Check(problem, *sweep == shareBits, "the widget's drawn sweep %g (%08X) after SetProgress, found %g (%08X)", share,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hud_forms.h"
 #include "hud_global_buttons.h"
 #include "running_update.h"
 
@@ -45,6 +46,7 @@ struct Hud {
     volatile long shown = kNoFrameYet;
     volatile long updated = kAbilityButtons;  // buttons 0.. the frames update
     volatile long calling = 0;                // an update under way through CallHudUpdate
+    volatile long sweepsDrawn = 1;            // the update draws a recharging button's sweep
 };
 Hud g_hud;
 
@@ -160,6 +162,16 @@ float DrawnSweep(int button)
     return sweep;
 }
 
+uint32_t SweepDraws(int button)
+{
+    return WordAt(ButtonWidget(button), kWidgetSweepDraws);
+}
+
+void SetSweepsDrawn(bool drawn)
+{
+    InterlockedExchange(&g_hud.sweepsDrawn, drawn);
+}
+
 void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner)
 {
     SetWord(control, kControlAbility, ability);
@@ -212,6 +224,8 @@ void HudFrame(std::string *problem)
         UpdateButton(button, problem);
     if (GlobalButtonsLaid())
         GlobalFrame(problem, globals);
+    if (HudFormsLaid())
+        FormsFrame(problem);
     std::string fault = MovieFault(g_hud.movie);
     Check(problem, fault.empty(), "the HUD movie called by its rules: %s", fault.c_str());
 }
@@ -275,7 +289,8 @@ extern "C" void SimAbilityUpdateBegin(uint32_t control, uint32_t edx, uint32_t a
     plan->second = ability ? WordAt(object, kControlOwners + 4 * WordAt(object, kControlOwnerKind)) : 0;
     plan->widget = reinterpret_cast<uint32_t>(widget);
     plan->share = truth.share;
-    plan->draw = truth.recharging || (ability != 0 && truth.usable);  // a usable button's sweep is cleared
+    // A usable button's sweep is cleared.
+    plan->draw = (truth.recharging && g_hud.sweepsDrawn) || (ability != 0 && truth.usable);
     g_update.reasonsBefore = HostReasonsCallCount();
     g_update.codeCount = static_cast<uint32_t>(truth.reasons.size());
 }

@@ -50,14 +50,18 @@ HudForm *TheHudForm();
 uint8_t *ButtonWidget(int button);
 uint8_t *ButtonControl(int button);
 float DrawnSweep(int button);  // what SetProgress last drew on the button's widget
+uint32_t SweepDraws(int button);  // SetProgress calls on the button's widget so far
+// Whether the host's update draws the sweep of a recharging ability (it does until set): the
+// game may leave it undrawn, as for a squad selected again; it reports its reasons all the same.
+void SetSweepsDrawn(bool drawn);
 // Writes an ability (0: none) and its owner into a control with the layout of ButtonControl,
 // the owners of the other kinds 0.
 void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner);
 
 // One frame of the HUD, on the calling thread: takes the selection asked for (SelectSquad)
 // and which buttons to update, updates those ability buttons in order (UpdateButton), then,
-// once they are laid, those global buttons (GlobalFrame, hud_global_buttons.h), then expects
-// no fault in the movie.
+// once they are laid, those global buttons (GlobalFrame, hud_global_buttons.h) and the forms
+// of the Menu button and the panels (FormsFrame, hud_forms.h), then expects no fault in the movie.
 void HudFrame(std::string *problem = nullptr);
 // The frames from the next one on update ability buttons 0..count-1 only (0..16; 16 until
 // set), as the game stops updating buttons after a selection changes: the others keep what

@@ -113,6 +113,19 @@ AbilityTruth FindTruth(Squad *begin, Squad *end, uint32_t ownerKind, uint32_t ow
     return AbilityTruth{};
 }
 
+// Under the model's lock.
+void Freeze(Squad &squad, Use &use, uint32_t ability, bool frozen, const char *what)
+{
+    Expect(use.frozen != frozen, "%s %s", what, frozen ? "not frozen already" : "frozen before it is unfrozen");
+    if (frozen) {
+        Expect(Truth(squad, ability).recharging, "%s recharging when frozen at tick %d", what, HostMatchTicks());
+        use.frozenAt = HostMatchTicks();
+    } else {
+        use.tick += HostMatchTicks() - use.frozenAt;
+    }
+    use.frozen = frozen;
+}
+
 } // namespace
 
 void DefineAbility(uint32_t ability, int rechargeTicks)
@@ -161,17 +174,16 @@ void FreezeRecharge(int squad, uint32_t ability, bool frozen)
 {
     Locked lock;
     Squad &at = SquadAt(squad);
-    Use &use = UseOf(at, ability);
-    Expect(use.frozen != frozen, "ability %u of squad %d %s", ability, squad,
-           frozen ? "not frozen already" : "frozen before it is unfrozen");
-    if (frozen) {
-        Expect(Truth(at, ability).recharging, "ability %u of squad %d recharging when frozen at tick %d", ability,
-               squad, HostMatchTicks());
-        use.frozenAt = HostMatchTicks();
-    } else {
-        use.tick += HostMatchTicks() - use.frozenAt;
-    }
-    use.frozen = frozen;
+    Freeze(at, UseOf(at, ability), ability, frozen, Format("ability %u of squad %d", ability, squad).c_str());
+}
+
+void FreezeGlobalRecharge(int button, bool frozen)
+{
+    Locked lock;
+    Squad &global = GlobalAt(button);
+    uint32_t ability = GlobalAbilityOf(global);
+    Expect(ability != 0, "a global ability on global button %d", button);
+    Freeze(global, global.uses[ability], ability, frozen, Format("the global ability of button %d", button).c_str());
 }
 
 AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability)

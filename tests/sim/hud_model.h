@@ -31,6 +31,9 @@ void LockAbility(int squad, uint32_t ability, bool locked);
 // and only once until unfrozen; a new use (in a later match) ends the freeze.
 void FreezeRecharge(int squad, uint32_t ability, bool frozen);
 
+// The same for the global ability on a global button.
+void FreezeGlobalRecharge(int button, bool frozen);
+
 // What the host knows of an owner's ability at the current tick.
 struct AbilityTruth {
     bool known = false;       // that owner has that ability

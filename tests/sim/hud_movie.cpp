@@ -259,6 +259,24 @@ const Command kCommands[] = {
     {"_root.createTextField", "SNNNNN", CreateTextField},
 };
 
+// Properties whose value has one kind in the game's movies, and what setting them changes.
+struct Property {
+    const char *name;
+    char kind;  // S, N, B
+    void (*apply)(Clip &clip, const MovieValue &value);
+};
+
+const Property kProperties[] = {
+    {"_visible", 'B', [](Clip &clip, const MovieValue &value) { clip.visible = value.boolean; }},
+    {"_x", 'N', [](Clip &clip, const MovieValue &value) { clip.x = value.number; }},
+    {"_y", 'N', [](Clip &clip, const MovieValue &value) { clip.y = value.number; }},
+    {"htmlText", 'S', [](Clip &clip, const MovieValue &value) { clip.text = value.text; }},
+    {"html", 'B', nullptr},
+    {"selectable", 'B', nullptr},
+    {"_alpha", 'N', nullptr},
+    {"autoSize", 'S', nullptr},
+};
+
 uint32_t KindOfLetter(char letter)
 {
     return letter == 'S' ? kMovieString : letter == 'N' ? kMovieNumber : kMovieBoolean;
@@ -387,6 +405,23 @@ uint32_t MovieVtable()
     return kMovieVtable;
 }
 
+void SetClipGeometry(HudMovie *movie, const std::string &path, double x, double y, double width, double height)
+{
+    UnderLock(movie, [&](MovieState &state) {
+        Clip *clip = Find(state, path);
+        Expect(clip != nullptr, "a clip %s to place", path.c_str());
+        clip->x = x;
+        clip->y = y;
+        clip->width = width;
+        clip->height = height;
+    });
+}
+
+void RemoveClip(HudMovie *movie, const std::string &path)
+{
+    UnderLock(movie, [&path](MovieState &state) { EraseTree(state, path); });
+}
+
 Clip ClipState(HudMovie *movie, const std::string &path)
 {
     return UnderLock(movie, [&path](MovieState &state) {
@@ -408,6 +443,11 @@ std::vector<std::string> ClipPaths(HudMovie *movie)
 std::vector<MovieCall> MovieCalls(HudMovie *movie)
 {
     return UnderLock(movie, [](MovieState &state) { return state.calls; });
+}
+
+size_t MovieCallCount(HudMovie *movie)
+{
+    return UnderLock(movie, [](MovieState &state) { return state.calls.size(); });
 }
 
 void ClearMovieCalls(HudMovie *movie)
@@ -485,6 +525,13 @@ std::string ReadName(uint32_t address, std::string *fault)
     return text;
 }
 
+// The movie's boolean is its result's low byte; the rest of EAX is whatever the movie left
+// there, and a caller must not read it.
+uint32_t ReturnedBoolean(const MovieState &state, bool returned)
+{
+    return (static_cast<uint32_t>(state.calls.size()) * 0x9E3700u & 0xFFFFFF00u) | 0x100u | (returned ? 1u : 0u);
+}
+
 } // namespace
 
 extern "C" uint32_t SimMovieCallFunctionBody(uint32_t flags, uint32_t movie, uint32_t name, MovieRecord *result,
@@ -531,7 +578,7 @@ extern "C" uint32_t SimMovieCallFunctionBody(uint32_t flags, uint32_t movie, uin
             *result = BooleanRecord(call.result.boolean);
     }
     Record(state, call);
-    return call.returned;
+    return ReturnedBoolean(state, call.returned);
 }
 
 extern "C" uint32_t SimMovieSetPathValueBody(uint32_t flags, uint32_t movie, uint32_t path, const MovieRecord *value,
@@ -554,13 +601,23 @@ extern "C" uint32_t SimMovieSetPathValueBody(uint32_t flags, uint32_t movie, uin
     size_t dot = call.name.rfind('.');
     if (call.fault.empty() && call.name.compare(0, root.size(), root) == 0 && dot >= root.size() &&
         dot + 1 < call.name.size()) {
-        if (Clip *clip = Find(state, call.name.substr(root.size(), dot - root.size()))) {
-            clip->properties[call.name.substr(dot + 1)] = decoded;
+        std::string name = call.name.substr(dot + 1);
+        const Property *property = nullptr;
+        for (const Property &candidate : kProperties)
+            if (name == candidate.name)
+                property = &candidate;
+        if (property && decoded.kind != KindOfLetter(property->kind))
+            call.fault = Format("a %c value for %s, given kind %u", property->kind, name.c_str(), decoded.kind);
+        Clip *clip = Find(state, call.name.substr(root.size(), dot - root.size()));
+        if (clip && call.fault.empty()) {
+            clip->properties[name] = decoded;
+            if (property && property->apply)
+                property->apply(*clip, decoded);
             call.known = call.returned = true;
         }
     }
     Record(state, call);
-    return call.returned;
+    return ReturnedBoolean(state, call.returned);
 }
 
 extern "C" void SimMovieWrongSlotBody(uint32_t slot, uint32_t movie)

@@ -56,6 +56,8 @@ struct MovieCall {
     DWORD thread = 0;
 };
 
+// A clip; the properties "_visible", "_x", "_y" and "htmlText" set through SetPathValue
+// also change `visible`, `x`, `y` and `text`.
 struct Clip {
     bool exists = false;
     bool visible = true;
@@ -80,12 +82,18 @@ HudMovie *MakeHudMovie(const std::vector<std::string> &without = {});
 HudMovie *MakeMovie(const std::vector<std::string> &clips);
 // Where the movies' virtual table lies in the host's read-only data.
 uint32_t MovieVtable();
+// A clip's geometry as the game's movie has it before any command (a background's own size,
+// a clip's place in its parent).
+void SetClipGeometry(HudMovie *movie, const std::string &path, double x, double y, double width, double height);
+// The clip and its children gone, as a reloaded HUD loses what an add-on made in it.
+void RemoveClip(HudMovie *movie, const std::string &path);
 
 // The clip at a dot path; `exists` false when there is none.
 Clip ClipState(HudMovie *movie, const std::string &path);
 std::vector<std::string> ClipPaths(HudMovie *movie);
 // Every call so far, in order, and forgetting them.
 std::vector<MovieCall> MovieCalls(HudMovie *movie);
+size_t MovieCallCount(HudMovie *movie);
 void ClearMovieCalls(HudMovie *movie);
 // The first call that broke the host's rules (a malformed value, a result record not
 // cleared, the wrong arguments for a command, a mode other than 0), or "".

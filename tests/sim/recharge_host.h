@@ -27,6 +27,11 @@ size_t CountCalls(const std::string &command, const std::string &path);
 // Every call whose path or first argument names the button.
 size_t CallsOnButton(int button);
 
+// The line of a host whose global ability button update is not where DOW2.exe 3.19 has it.
+constexpr char kGlobalUpdateNotHooked[] = "global ability button update not at 01118B4C: no number on a global ability "
+                                          "button unless the game updates it as an ability button (then guessed from "
+                                          "its sweep)";
+
 // The recharge log's lines.
 std::vector<std::string> RechargeLines(const Context &ctx);
 bool HasRechargeLine(const Context &ctx, const std::string &prefix);

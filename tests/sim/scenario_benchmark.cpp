@@ -3,7 +3,7 @@
 // hooked paths. It prints; the only checks are that the HUD played.
 #include <cstdio>
 
-#include "allocation_counter.h"
+#include "import_counters.h"
 #include "hud_global_buttons.h"
 #include "recharge_host.h"
 

@@ -1,22 +1,50 @@
 // The main job: the add-on in the simulated game through a whole match, shown as a
-// maintainer would watch it: what the match core publishes and logs, and what each button
-// shows next to the true remaining time. The case "trace" runs it with [Quellin] Trace=1.
+// maintainer would watch it: what the match core publishes and logs, what each button shows
+// next to the true remaining time, and the match clock an older add-on asked for, where it
+// sits and what it shows next to the true game time; at the end a picture of the HUD,
+// hud.svg. The case is a list of "trace" ([Quellin] Trace=1) and "clock=<place>" (top,
+// under, left, menu or minimap; top when not given), separated by commas.
 #include <cstdlib>
 
+#include "clock_host.h"
 #include "hud_global_buttons.h"
+#include "hud_picture.h"
 #include "recharge_host.h"
 
 using namespace sim;
 
 namespace {
 
-size_t g_shownLines;
-
+// New lines of the match core's log, which moves to the older add-on's log at showClock.
 void ShowNewLines(const Context &ctx)
 {
-    std::vector<std::string> lines = LogMessages(InWork(ctx, L"MatchState.log"));
-    for (; g_shownLines < lines.size(); ++g_shownLines)
-        Note("    MatchState.log | %s", lines[g_shownLines].c_str());
+    static size_t shown[2];
+    const std::wstring logs[2] = {InWork(ctx, L"MatchState.log"), OrvaneLog(ctx)};
+    const char *names[2] = {"MatchState.log", "Orvane.log"};
+    for (int log = 0; log < 2; ++log) {
+        std::vector<std::string> lines = LogMessages(logs[log]);
+        for (; shown[log] < lines.size(); ++shown[log])
+            Note("    %-14s | %s", names[log], lines[shown[log]].c_str());
+    }
+}
+
+// Where the clock sits: its host and field, once whenever that changes.
+std::string g_clockPlace;
+
+std::string ClockPart()
+{
+    for (HudFormKind host : {kMenuButtonForm, kVictoryPanel, kMinimapPanel}) {
+        ShownClock shown = ClockIn(host);
+        if (!shown.visible)
+            continue;
+        std::string place = Format("clock in the %s movie at %.2f,%.2f, %gx%g", HudFormName(host), shown.clock.x,
+                                   shown.clock.y, shown.clock.width, shown.clock.height);
+        if (place != g_clockPlace)
+            Note("  -- %s", (g_clockPlace = place).c_str());
+        uint32_t ms = TrueGameMs();
+        return Format("  clock %-9s (true %02u:%06.3f)", shown.text.c_str(), ms / 60000, ms % 60000 / 1000.0);
+    }
+    return "  no clock";
 }
 
 void ShowState(const Context &ctx, const char *stage)
@@ -45,7 +73,7 @@ void ShowButtons(const char *squad)
         buttons += ButtonText(Format("btn%02d", button), ShownSeconds(button), ButtonTruth(button));
     for (int button = 0; button < kGlobalButtons; ++button)
         buttons += ButtonText(Format("global%d", button), ShownGlobalSeconds(button), GlobalTruth(button));
-    Note("  %2d:%02d %-8s%s", HostMatchTicks() / 600, HostMatchTicks() / 10 % 60, squad,
+    Note("  %2d:%02d %-8s%s%s", HostMatchTicks() / 600, HostMatchTicks() / 10 % 60, squad, ClockPart().c_str(),
          buttons.empty() ? "  no recharge" : buttons.c_str());
 }
 
@@ -61,7 +89,10 @@ void Play(HudThread &hud, World &world, int seconds, const char *squad)
 
 SCENARIO(demo)
 {
-    bool trace = ctx.variant == "trace";
+    bool trace = ("," + ctx.variant + ",").find(",trace,") != std::string::npos;
+    size_t clock = ctx.variant.find("clock=");
+    std::string place = clock == std::string::npos ? "top" : ctx.variant.substr(clock + 6);
+    place = place.substr(0, place.find(','));
     Note("DOW2.exe stand-in at 0x400000; SimEngine.dll bound; online session (flags 0x8)%s",
          trace ? "; Quellin.ini: Trace=1" : "");
     Note("loading %s as the launcher does", Narrow(ctx.addonBuild).c_str());
@@ -69,6 +100,12 @@ SCENARIO(demo)
     Note("%s = %s: match core record version %d", CoreVariableName().c_str(), CoreVariableValue().c_str(),
          PublishedRecord()->version);
     ShowState(ctx, "before any match");
+    LayHudForms(MakeMenuButtonMovie(7), MakeVictoryPanelMovie(), MakeMinimapMovie());
+    WriteOrvaneIni(ctx, "Place=" + place + "\r\n");
+    Note("-- an older clock add-on calls showClock with its Orvane.ini ([Orvane] Place=%s) and its own log",
+         place.c_str());
+    OlderClockShows(ctx);
+    ShowNewLines(ctx);
 
     constexpr uint32_t kBolt = 101, kShield = 102, kGrenade = 103;
     DefineAbility(kBolt, 400);
@@ -93,7 +130,10 @@ SCENARIO(demo)
     UseGlobalAbility(0);
     Play(hud, world, 3, "tactical");
     UseAbility(tacticals, kBolt);
-    Play(hud, world, 12, "tactical");
+    Play(hud, world, 2, "tactical");
+    WriteHudPicture(InWork(ctx, L"hud.svg"));
+    Note("-- a picture of the HUD as its movies hold it now: %s", Narrow(InWork(ctx, L"hud.svg")).c_str());
+    Play(hud, world, 10, "tactical");
     Note("-- the scouts are selected and use their bolt: a number from the first share");
     SelectSquad(scouts);
     hud.PlayTicks(world, 1);

@@ -14,6 +14,7 @@ const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button m
                          "button";
 // These hosts hold no button code, so the recharge numbers turn themselves off.
 const char kNoSetProgress[] = "DOW2.exe differs at 00688620: no cooldown numbers";
+const char kShowClockLine[] = "the clock of an older Orvane.dll, shown by the match core of another add-on";
 const char kDirect3DLine[] =
     "an older add-on of ours wants to draw through Direct3D: not any more, update it in the launcher";
 
@@ -264,7 +265,14 @@ SCENARIO(core_show_clock)
     record->showClock(settings.c_str(), clockLog.c_str());
     Expect(clockSettingsPath() == settings, "the clock settings path to be the one given to showClock");
     record->drawThroughDirect3D(&settings);
-    ExpectLog(clockLog, {kDirect3DLine});
+    // This host holds none of the clock's forms: each slot is refused with its line.
+    const std::vector<std::string> shown = {
+        kShowClockLine,
+        Format("Menu button form not as in DOW2.exe 3.19 (slot %08X = 00000000) - no clock",
+               Address(SITE_MENU_BUTTON_FRAME)),
+        "victory point panel form not as in DOW2.exe 3.19 - no Place=top",
+        "minimap panel form not as in DOW2.exe 3.19 - no Place=minimap", kDirect3DLine};
+    ExpectLog(clockLog, shown);
 
     // Bad pointers keep the paths they would have replaced.
     void *hole = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
@@ -272,7 +280,10 @@ SCENARIO(core_show_clock)
     record->showClock(static_cast<const wchar_t *>(hole), nullptr);
     Expect(clockSettingsPath() == settings, "the clock settings path kept after bad pointers");
     record->drawThroughDirect3D(&settings);
-    ExpectLog(clockLog, {kDirect3DLine, kDirect3DLine});
+    // Each call reads the settings again and says so; the slots are tried only once.
+    std::vector<std::string> again = shown;
+    again.insert(again.end(), {kShowClockLine, kShowClockLine, kDirect3DLine});
+    ExpectLog(clockLog, again);
     ExpectLog(InWork(ctx, L"MatchState.log"), {kCoreLine});
 
     // A path longer than the limit is cut and terminated.

@@ -112,6 +112,33 @@ SCENARIO(global_share_estimate)
            ShownGlobalSeconds(1));
 }
 
+// Without exact ticks, a global recharge that the game holds still while the simulation
+// ticks: the share-based number stays at the truth through the stand and after it.
+SCENARIO(global_share_stands)
+{
+    GlobalMatch *match = StartGlobalMatch(ctx);
+    UseGlobalAbility(1);
+    match->hud.PlayTicks(match->world, 5);
+    AnswerGlobalTicks(1, 0);
+    auto expectTruth = [match](int ticks, const char *when) {
+        for (int tick = 0; tick < ticks; ++tick) {
+            match->hud.PlayTicks(match->world, 1);
+            int truth = TrueGlobalSecondsLeft(1);
+            Expect(std::abs(ShownGlobalSeconds(1) - truth) <= 1 && ShownGlobalSeconds(1) > 0,
+                   "%s: the share-based number within a second of %d at tick %d, found %d", when, truth,
+                   HostMatchTicks(), ShownGlobalSeconds(1));
+        }
+    };
+    expectTruth(20, "before the stand");
+    FreezeGlobalRecharge(1, true);
+    int standing = TrueGlobalTicksLeft(1);
+    expectTruth(60, "during the stand");
+    Expect(TrueGlobalTicksLeft(1) == standing && GlobalTruth(1).recharging,
+           "the model's global recharge standing at %d ticks, found %d", standing, TrueGlobalTicksLeft(1));
+    FreezeGlobalRecharge(1, false);
+    expectTruth(60, "after the stand");
+}
+
 // A global number not drawn for more than 120 ms is hidden at the next global update of
 // its movie; one drawn a moment ago is not.
 SCENARIO(global_stale_by_time)
@@ -130,9 +157,9 @@ SCENARIO(global_stale_by_time)
     Expect(ShownGlobalSeconds(0) > 0, "button 0, drawn at every update, kept");
 }
 
-// A host whose global update is not at its place: the guessed-seconds line and no exact
-// ticks. A build that updates its global buttons through the ability button update then
-// shows guessed numbers from the sweep.
+// A host whose global update is not at its place: its line and no exact ticks. A build that
+// updates its global buttons itself then gets no number on them, as the line says; one that
+// updates them through the ability button update shows guessed numbers from the sweep.
 SCENARIO(global_guessed)
 {
     bool throughAbilityUpdate = ctx.variant == "through_ability_update";
@@ -142,8 +169,7 @@ SCENARIO(global_guessed)
     LoadSimEngine();
     LayGlobalTicksImport();
     StartHostWithAddon(ctx);
-    Expect(HasRechargeLine(ctx, "global ability button update not at 01118B4C: guessed seconds"),
-           "the guessed seconds line");
+    Expect(HasRechargeLine(ctx, kGlobalUpdateNotHooked), "the line of the global update not hooked");
     DefineAbility(kOrbital, 300);
     SetGlobalAbility(0, 0, 0x50, kOrbital);
     static World world;
@@ -154,12 +180,14 @@ SCENARIO(global_guessed)
     hud.PlayTicks(world, 3);
     for (int tick = 0; tick < 250; ++tick) {
         hud.PlayTicks(world, 1);
-        if (!throughAbilityUpdate)
-            continue;
         int truth = TrueGlobalSecondsLeft(0);
-        Expect(ShownGlobalSeconds(0) > 0 && std::abs(ShownGlobalSeconds(0) - truth) <= 1,
-               "a guessed number within a second of %d at tick %d, found %d", truth, HostMatchTicks(),
-               ShownGlobalSeconds(0));
+        if (throughAbilityUpdate)
+            Expect(ShownGlobalSeconds(0) > 0 && std::abs(ShownGlobalSeconds(0) - truth) <= 1,
+                   "a guessed number within a second of %d at tick %d, found %d", truth, HostMatchTicks(),
+                   ShownGlobalSeconds(0));
+        else
+            Expect(ShownGlobalSeconds(0) == 0, "no number on a global button its own update runs, found %d at tick %d",
+                   ShownGlobalSeconds(0), HostMatchTicks());
     }
     Expect(SimEngineCallCount(SIM_ENGINE_GLOBAL_TICKS) == 0, "no ticks query without the global hook");
 }

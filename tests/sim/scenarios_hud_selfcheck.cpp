@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hud_forms.h"
 #include "hud_thread.h"
 
 using namespace sim;
@@ -537,4 +538,50 @@ SCENARIO(hud_selfcheck_frozen)
     HudFrame();
     Expect(DrawnSweep(0) == 2 / 40.0f && ButtonTruth(0).msLeft == 3800, "the new match's use running, found sweep %g",
            DrawnSweep(0));
+}
+
+// The forms of the Menu button and the panels: their updates through their slots at every
+// frame, the panel that stops, the properties of the Menu button movie, and the faults of a
+// hook in a form's slot, each reported by the first thing it breaks.
+SCENARIO(hud_selfcheck_forms)
+{
+    LayHud(MakeHudMovie());
+    HudMovie *menu = MakeMenuButtonMovie(12);
+    LayHudForms(menu, MakeVictoryPanelMovie(), MakeMinimapMovie());
+    for (int kind = 0; kind < kHudForms; ++kind) {
+        auto form = static_cast<HudFormKind>(kind);
+        Expect(ReadWord(Address(FrameSlotOf(form))) == Address(FrameUpdateOf(form)) &&
+                   ReadWord(reinterpret_cast<uint32_t>(FormOf(form))) + 36 == Address(FrameSlotOf(form)) &&
+                   FormOf(form)->movie == FormMovie(form),
+               "the %s form's table holding its update at its slot, its movie at offset 4", HudFormName(form));
+    }
+    HudThread hud;
+    hud.Frames(4);
+    Expect(FormUpdates(kMenuButtonForm) == 4 && FormUpdates(kVictoryPanel) == 4 && FormUpdates(kMinimapPanel) == 4,
+           "each form updated once a frame");
+    SetVictoryPanelRunning(false);
+    hud.Frames(3);
+    Expect(FormUpdates(kVictoryPanel) == 4 && MenuFramesSinceVictoryPanel() >= 3, "the stopped panel not updated");
+
+    Expect(ClipState(menu, "menu_btn").y == -9.6 && ClipState(menu, "menu_btn.up").width == 184 &&
+               ClipState(menu, "menu_btn.instance12").x == 25,
+           "the Menu button at -9.6, its background 184 wide, its label at 25");
+    MovieRecord number = NumberRecord(-14.6);
+    SetMoviePathValue(menu, "_root.menu_btn._y", number);
+    Expect(ClipState(menu, "menu_btn").y == -14.6 && MovieFault(menu).empty(), "_y moving the Menu button");
+    MovieRecord text = StringRecord("-9.6");
+    SetMoviePathValue(menu, "_root.menu_btn._y", text);
+    Expect(MovieFault(menu).rfind("SetPathValue _root.menu_btn._y: a N value", 0) == 0,
+           "a String for _y reported, found \"%s\"", MovieFault(menu).c_str());
+    ClearMovieFault(menu);
+
+    const std::vector<SlotHook> hooks = {
+        {{}, true, ""},
+        {{0xBB, 0x78, 0x56, 0x34, 0x12}, true, "EBX"},                                      // mov ebx, 0x12345678
+        {{0xC7, 0x44, 0x24, 0x04, 0, 0, 0, 0}, true, "the Menu button form's frame update"},  // mov [esp+4], 0
+        {{0xC2, 0x04, 0x00}, false, "one run of the host's update"},                         // ret 4
+        {{0xC3}, false, "ESP"},                                                              // ret: the argument stays
+    };
+    ExpectSlotHooksReported(Address(SITE_MENU_BUTTON_FRAME), hooks, [](std::string *problem) { FormsFrame(problem); },
+                            "a hook in the Menu button form's slot");
 }

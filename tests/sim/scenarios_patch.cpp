@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "match_host.h"
+#include "recharge_host.h"
 #include "recharge/update_watch.h"
 #include "siblings.h"
 
@@ -132,7 +133,7 @@ SCENARIO(patch_stubs)
     Mechanisms m = FindMechanisms(ctx, addon);
     ExpectLog(InWork(ctx, L"Quellin.log"),
               {LogMessages(InWork(ctx, L"Quellin.log"))[0], "hooked button SetProgress at 00688620",
-               "global ability button update not at 01118B4C: guessed seconds",
+               kGlobalUpdateNotHooked,
                "ability button update not at 0111AFBC: numbers only with the game's own sweep"});
     uint32_t site = Address(SITE_SET_PROGRESS);
     std::vector<uint8_t> patched = BytesAt(site, 9);

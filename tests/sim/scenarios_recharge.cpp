@@ -12,6 +12,8 @@ namespace {
 constexpr uint32_t kBolt = 101;     // 40 s
 constexpr uint32_t kShield = 102;   // 15 s
 constexpr uint32_t kGrenade = 103;  // 25 s
+constexpr uint32_t kFlash = 104;    // 3 s
+constexpr uint32_t kSiege = 105;    // 120 s
 constexpr uint32_t kSquadKind = 1;
 
 void DefineAbilities()
@@ -39,18 +41,23 @@ void ExpectTruth(HudThread &hud, World &world, int button, int ticks, int from =
     }
 }
 
-// One squad selected with its abilities, a match started and played for `ticks`.
+// One squad selected with its abilities (and another squad when `others` are given), a match
+// started and played for `ticks`.
 struct SquadMatch {
     World world;
     HudThread hud;
     int squad = -1;
+    int other = -1;
 };
 
-SquadMatch &StartSquadMatch(const std::vector<uint32_t> &abilities, int ticks)
+SquadMatch &StartSquadMatch(const std::vector<uint32_t> &abilities, int ticks,
+                            const std::vector<uint32_t> &others = {})
 {
     DefineAbilities();
     static SquadMatch match;
     match.squad = AddSquad(kSquadKind, 0x501, abilities);
+    if (!others.empty())
+        match.other = AddSquad(kSquadKind, 0x502, others);
     SelectSquad(match.squad);
     HostSimulatePre(match.world);
     match.hud.PlayTicks(match.world, ticks);
@@ -71,7 +78,7 @@ SCENARIO(recharge_countdown)
     StartRechargeHost(ctx);
     ExpectLog(InWork(ctx, L"Quellin.log"),
               {kBannerOn, "hooked button SetProgress at 00688620",
-               "global ability button update not at 01118B4C: guessed seconds",
+               kGlobalUpdateNotHooked,
                "hooked ability button update (vtable 0111AFBC)",
                "hooked the reasons call at 00B9B075: a number only for the game's own recharge (reason 0xD / 0xE)"});
     SquadMatch &match = StartSquadMatch({kShield, kBolt}, 10);
@@ -242,7 +249,7 @@ SCENARIO(recharge_host_differs)
     else
         ExpectLog(InWork(ctx, L"Quellin.log"),
                   {kBannerOn, "hooked button SetProgress at 00688620",
-                   "global ability button update not at 01118B4C: guessed seconds",
+                   kGlobalUpdateNotHooked,
                    "ability button update not at 0111AFBC: numbers only with the game's own sweep"});
     Expect(ReadWord(Address(SITE_ABILITY_BUTTON_UPDATE)) == slot, "the ability slot untouched");
     Expect(std::memcmp(reinterpret_cast<const void *>(Address(SITE_REASONS_CALL)), reasons.data(), 5) == 0,
@@ -259,7 +266,8 @@ SCENARIO(recharge_host_differs)
         Expect(SiblingCalls(sibling) > 0, "the HUD updating its buttons through the sibling's hook");
 }
 
-// A button whose movie has no count clip logs its line and gets no number.
+// A button whose movie has no count clip gets no number: its line once, and the copy tried
+// again only for a new recharge on the button or five seconds later, not at every update.
 SCENARIO(recharge_no_count_clip)
 {
     StartRechargeHost(ctx, "", MakeHudMovie({"ability_btn00.count"}));
@@ -267,14 +275,33 @@ SCENARIO(recharge_no_count_clip)
     int squad = match.squad;
     World &world = match.world;
     HudThread &hud = match.hud;
+    const std::string line = "/ability_btn00: no count clip to copy - no number on this button";
+    const std::wstring log = InWork(ctx, L"Quellin.log");
+    ClearMovieCalls(TheHudMovie());
+    DWORD start = GetTickCount();
     UseAbility(squad, kShield);
     UseAbility(squad, kBolt);
-    hud.PlayTicks(world, 5);
-    Expect(HasRechargeLine(ctx, "/ability_btn00: no count clip to copy - no number on this button"),
-           "the no count clip line");
+    hud.PlayTicks(world, 100, 2);
+    // Each try is an existence test and a copy; one more try for every five seconds gone by.
+    size_t tries = 1 + (GetTickCount() - start) / 5000;
+    Expect(CountMessages(log, line) == 1, "the no count clip line once in 200 frames, found %zu",
+           CountMessages(log, line));
+    Expect(CallsOnButton(0) <= 2 * tries, "at most %zu commands for the button in 200 frames, found %zu", 2 * tries,
+           CallsOnButton(0));
     Expect(!ClipState(TheHudMovie(), NumberClip(0)).exists, "no copy on the button");
     Expect(CountCalls("Receive_SetText", NumberClip(0) + ".count_text") == 0, "no text for it");
     Expect(ShownSeconds(1) > 0, "the other button still gets its number");
+
+    hud.PlayTicks(world, 60);  // the shield's recharge over
+    ClearMovieCalls(TheHudMovie());
+    UseAbility(squad, kShield);
+    hud.PlayTicks(world, 5);
+    Expect(CallsOnButton(0) == 2, "one more try for the new recharge, found %zu commands", CallsOnButton(0));
+    Sleep(5000);
+    ClearMovieCalls(TheHudMovie());
+    hud.PlayTicks(world, 5);
+    Expect(CallsOnButton(0) == 2, "one more try five seconds later, found %zu commands", CallsOnButton(0));
+    Expect(CountMessages(log, line) == 1, "still the one line, found %zu", CountMessages(log, line));
 }
 
 // Host objects that fail their tests get no command and cause no crash: a movie whose
@@ -314,28 +341,136 @@ SCENARIO(recharge_bad_objects)
            CallsOnButton(2));
 }
 
-// A sweep that stops moving for more than 15 ticks shows none; moving again, a number comes
-// back (its length learned anew, the stand counted in).
+// A recharge the game holds still while the simulation ticks: the number stays at the truth
+// while the sweep stands, is hidden once it stood for more than 15 ticks, and is right again
+// as soon as the sweep moves. Nothing of the stand is learned: another squad with the same
+// ability gets the true number from its first share.
 SCENARIO(recharge_sweep_stops)
 {
     StartRechargeHost(ctx);
-    SquadMatch &match = StartSquadMatch({kBolt}, 5);
+    SquadMatch &match = StartSquadMatch({kBolt}, 5, {kBolt});
     int squad = match.squad;
     World &world = match.world;
     HudThread &hud = match.hud;
     UseAbility(squad, kBolt);
     ExpectTruth(hud, world, 0, 30, 2);
     FreezeRecharge(squad, kBolt, true);
-    hud.PlayTicks(world, 15);
-    Expect(ShownSeconds(0) > 0, "the number kept while the sweep stood for 15 ticks");
-    hud.PlayTicks(world, 2);
-    Expect(ShownSeconds(0) == 0, "no number once the sweep stood for more than 15 ticks, found %d",
-           ShownSeconds(0));
-    hud.PlayTicks(world, 20);
-    Expect(ShownSeconds(0) == 0, "still none while it stands");
+    for (int stood = 1; stood <= 37; ++stood) {
+        hud.PlayTicks(world, 1);
+        int truth = TrueSecondsLeft(0);
+        if (stood <= 15)
+            Expect(std::abs(ShownSeconds(0) - truth) <= 1 && ShownSeconds(0) > 0,
+                   "%d while the sweep stood for %d ticks, found %d", truth, stood, ShownSeconds(0));
+        else
+            Expect(ShownSeconds(0) == 0, "no number once the sweep stood for %d ticks, found %d", stood,
+                   ShownSeconds(0));
+    }
     FreezeRecharge(squad, kBolt, false);
-    hud.PlayTicks(world, 3);
-    Expect(ShownSeconds(0) > 0, "a number again once the sweep moves");
+    ExpectTruth(hud, world, 0, 100);
+
+    SelectSquad(match.other);
+    hud.PlayTicks(world, 1);
+    UseAbility(match.other, kBolt);
+    ExpectTruth(hud, world, 0, 30);
+}
+
+// A recharge that ends and starts again while its squad is not shown: selected again, the
+// squad shows the new recharge's true number at once, from the length learned before.
+SCENARIO(recharge_restarted_unseen)
+{
+    StartRechargeHost(ctx);
+    SquadMatch &match = StartSquadMatch({kShield}, 5, {kGrenade});
+    int first = match.squad;
+    World &world = match.world;
+    HudThread &hud = match.hud;
+    UseAbility(first, kShield);
+    ExpectTruth(hud, world, 0, 30, 2);
+    SelectSquad(match.other);
+    hud.PlayTicks(world, 125);
+    UseAbility(first, kShield);  // the first recharge over, the next one begins unseen
+    hud.PlayTicks(world, 70);
+    SelectSquad(first);
+    ExpectTruth(hud, world, 0, 90);
+}
+
+// A short ability used again right after its recharge ended shows the new recharge's own
+// count, not the last number of the one before.
+SCENARIO(recharge_used_again)
+{
+    StartRechargeHost(ctx);
+    DefineAbility(kFlash, 30);
+    SquadMatch &match = StartSquadMatch({kFlash}, 5);
+    UseAbility(match.squad, kFlash);
+    ExpectTruth(match.hud, match.world, 0, 3, 2);
+    while (TrueSecondsLeft(0) > 0)
+        ExpectTruth(match.hud, match.world, 0, 1);
+    for (int again = 0; again < 2; ++again) {
+        UseAbility(match.squad, kFlash);
+        ExpectTruth(match.hud, match.world, 0, 31);
+    }
+}
+
+// The one write to a host button: a squad selected again whose sweep the game does not draw
+// gets exactly one push in that update, at the true share and within 0.001 to 0.998 (a share
+// above 0.998 is pushed as 0.998); while the game draws the true sweep itself, none.
+SCENARIO(recharge_sweep_pushed)
+{
+    StartRechargeHost(ctx);
+    DefineAbility(kSiege, 1200);
+    SquadMatch &match = StartSquadMatch({kBolt, kSiege}, 5, {kShield});
+    int first = match.squad;
+    int second = match.other;
+    World &world = match.world;
+    HudThread &hud = match.hud;
+    UseAbility(first, kBolt);
+    UseAbility(first, kSiege);
+    int siegeUsed = HostMatchTicks();
+    hud.PlayTicks(world, 10);
+
+    // Draws on the two buttons in one update each (`ticks` of them), the game's own and pushed.
+    uint32_t before[2];
+    auto play = [&](int ticks) {
+        for (int button = 0; button < 2; ++button)
+            before[button] = SweepDraws(button);
+        hud.PlayTicks(world, ticks);
+    };
+    auto drawn = [&](int button) { return SweepDraws(button) - before[button]; };
+    play(20);
+    Expect(drawn(0) == 20 && drawn(1) == 20, "only the game's own sweeps while it draws them: %u and %u in 20 updates",
+           drawn(0), drawn(1));
+
+    SelectSquad(second);
+    hud.PlayTicks(world, 40);
+    SetSweepsDrawn(false);
+    SelectSquad(first);
+    play(1);
+    for (int button = 0; button < 2; ++button) {
+        AbilityTruth truth = ButtonTruth(button);
+        float pushed = DrawnSweep(button);
+        Expect(drawn(button) == 1, "one push on button %d, found %u draws", button, drawn(button));
+        Expect(pushed >= 0.001f && pushed <= 0.998f && std::abs(pushed - truth.share) < 0.001f,
+               "button %d pushed at the true share %g, found %g", button, truth.share, pushed);
+        Expect(std::abs(ShownSeconds(button) - TrueSecondsLeft(button)) <= 1 && ShownSeconds(button) > 0,
+               "button %d to show %d, found %d", button, TrueSecondsLeft(button), ShownSeconds(button));
+    }
+    SetSweepsDrawn(true);
+    play(10);
+    Expect(drawn(0) == 10 && drawn(1) == 10, "no push once the game draws the true sweep: %u and %u in 10 updates",
+           drawn(0), drawn(1));
+
+    // Selected again a tick before the siege ends, its true share above 0.998.
+    SelectSquad(second);
+    hud.PlayTicks(world, siegeUsed + 1198 - HostMatchTicks());
+    SetSweepsDrawn(false);
+    SelectSquad(first);
+    play(1);
+    Expect(ButtonTruth(1).share > 0.998f && TrueSecondsLeft(1) == 1, "the siege's last tick, found share %g",
+           ButtonTruth(1).share);
+    Expect(drawn(1) == 1 && DrawnSweep(1) == 0.998f, "one push at 0.998, found %u draws, the last %g", drawn(1),
+           DrawnSweep(1));
+    Expect(drawn(0) == 1 && DrawnSweep(0) == 0.0f, "the usable button only cleared by the game, found %u draws, %g",
+           drawn(0), DrawnSweep(0));
+    SetSweepsDrawn(true);
 }
 
 // After a selection change the game stops updating buttons it no longer uses: their

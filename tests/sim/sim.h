@@ -189,11 +189,13 @@ Registers RunLoadingScreenBuilder(std::string *problem = nullptr);
 
 // The button SetProgress routine at SITE_SET_PROGRESS: widget in EAX, the share (a float)
 // as its one stack argument, which it removes; it keeps every general register, EAX
-// included, and stores the share unclamped at kWidgetDrawnSweep in the widget. It starts
+// included, stores the share unclamped at kWidgetDrawnSweep in the widget and counts its
+// calls at kWidgetSweepDraws, leaving the flags as they were. It starts
 // push ecx; movss xmm0, [0x0107DF98] (1.0f there). Different: its ninth byte is 00, so the
 // movss reads 0x0007DF98, where the simulator lays 1.0f as well.
 constexpr uint32_t kWidgetDrawnSweep = 0x100;  // the widget's drawn sweep, a float (simulator's convention)
-constexpr size_t kWidgetSize = kWidgetDrawnSweep + 4;
+constexpr uint32_t kWidgetSweepDraws = 0x104;  // SetProgress calls on the widget, a word (the same)
+constexpr size_t kWidgetSize = kWidgetSweepDraws + 4;
 void LaySetProgress(HostBytes bytes = HostBytes::Expected);
 // Lays the routine afresh with a patch at its start, as an add-on's could be: a jump to code
 // that runs the displaced bytes of the row, then `code`, and goes on after them.

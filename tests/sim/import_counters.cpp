@@ -1,4 +1,4 @@
-#include "allocation_counter.h"
+#include "import_counters.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,7 @@ namespace sim {
 namespace {
 
 volatile long g_allocations;
+volatile long g_fileQueries;
 
 void *__cdecl CountedMalloc(size_t size)
 {
@@ -41,6 +42,12 @@ LPVOID WINAPI CountedVirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD
     return VirtualAlloc(address, size, type, protection);
 }
 
+BOOL WINAPI CountedGetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID information)
+{
+    InterlockedIncrement(&g_fileQueries);
+    return GetFileAttributesExW(name, level, information);
+}
+
 struct Replacement {
     const char *name;
     void *counter;
@@ -52,6 +59,7 @@ const Replacement kReplacements[] = {
     {"realloc", reinterpret_cast<void *>(CountedRealloc)},
     {"HeapAlloc", reinterpret_cast<void *>(CountedHeapAlloc)},
     {"VirtualAlloc", reinterpret_cast<void *>(CountedVirtualAlloc)},
+    {"GetFileAttributesExW", reinterpret_cast<void *>(CountedGetFileAttributesExW)},
 };
 
 } // namespace
@@ -92,6 +100,16 @@ long AllocationsCounted()
 void ResetAllocationCount()
 {
     g_allocations = 0;
+}
+
+long FileAttributeQueriesCounted()
+{
+    return g_fileQueries;
+}
+
+void ResetFileAttributeQueryCount()
+{
+    g_fileQueries = 0;
 }
 
 } // namespace sim

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+// Where the clock is drawn; the code kept in the "Place" field.
+enum ClockPlace : int32_t {
+    kPlaceUnder = 0,    // the Menu button form, under the Menu button
+    kPlaceLeft = 1,     // the Menu button form, left of it
+    kPlaceMenu = 2,     // the Menu button form, inside the button after its label
+    kPlaceTop = 3,      // the victory point panel
+    kPlaceMinimap = 4,  // the minimap panel
+};
+
+// The [Orvane] section of Orvane.ini. The frame thread reads it while showClock may read the
+// file again on another thread: every field is one 32-bit word, written in key order.
+struct ClockSettings {
+    int32_t enabled;
+    int32_t place;  // a ClockPlace
+    int32_t fontSize;
+    int32_t shadow;
+    int32_t onlineOnly;
+    uint32_t color;  // 0xFF000000 | the parsed value; the low 24 bits are 0xRRGGBB
+    int32_t plate;
+    int32_t gap;
+    int32_t width;
+    int32_t height;
+    int32_t offsetX;
+    int32_t offsetY;
+    int32_t raise;
+    int32_t textY;
+    int32_t plateAlpha;
+    int32_t topFallback;
+};
+
+constexpr unsigned kClockTextChars = 16;  // "Place" and "Color": 15 characters and the terminator
+
+// The ini file as the settings see it, so that the reading runs without Windows in tests.
+struct ClockIni {
+    // The key's leading number taken as signed 32-bit, or `fallback` when the key or file is missing.
+    int32_t (*readInt)(void *context, const wchar_t *key, int32_t fallback);
+    // The key's text into `out` (cut to `chars`), `fallback` when the key or file is missing;
+    // a key present without a value gives "".
+    void (*readText)(void *context, const wchar_t *key, const wchar_t *fallback, wchar_t *out, unsigned chars);
+    void *context;
+};
+
+// Reads the sixteen keys in their order into `out`, defaults following the place, values kept
+// within their bounds. With useConfiguredPlace false the place is Under whatever the file says.
+void ParseClockSettings(const ClockIni &ini, bool useConfiguredPlace, ClockSettings &out);
+
+ClockPlace PlaceFromText(const wchar_t *text);
+// The C library's wcstoul(text, nullptr, 16) of a 32-bit Windows process, on any platform:
+// leading white space, an optional sign and "0x", stops at the first non-digit, 0 without a
+// digit, 0xFFFFFFFF when the number does not fit 32 bits.
+uint32_t ParseHex32(const wchar_t *text);
+
+extern ClockSettings g_clockSettings;

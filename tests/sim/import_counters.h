@@ -1,0 +1,16 @@
+// Counts the heap allocations and the file attribute queries a loaded module makes, by
+// pointing its own import slots of the C runtime's and the system's allocators and of
+// GetFileAttributesExW at counting wrappers. For benchmarks.
+#pragma once
+
+#include <windows.h>
+
+namespace sim {
+
+void CountAllocationsOf(HMODULE module);
+long AllocationsCounted();
+void ResetAllocationCount();
+long FileAttributeQueriesCounted();
+void ResetFileAttributeQueryCount();
+
+} // namespace sim
