@@ -6,6 +6,7 @@
 
 #include "check/pe_image.h"
 #include "check/porting_aid.h"
+#include "clock/clock_slot_lines.h"
 #include "patch/code_bytes.h"
 #include "patch/feature_lines.h"
 #include "patch/host_profile.h"
@@ -255,14 +256,16 @@ void MatchCoreFeatures(Checker &c)
 
 void ClockFeatures(Checker &c)
 {
-    static const HostRow kSlots[CLOCK_PLACE_COUNT] = {SITE_MENU_BUTTON_FRAME, SITE_VP_PANEL_FRAME, SITE_MINIMAP_FRAME};
+    static const HostRow kSlots[kClockHostCount] = {SITE_MENU_BUTTON_FRAME, SITE_VP_PANEL_FRAME, SITE_MINIMAP_FRAME};
     char line[kFeatureLineChars];
     Say(c.output, "MatchState.log will say (when a sibling clock asks for the clock):");
-    for (int place = 0; place < CLOCK_PLACE_COUNT; ++place) {
-        HostRow slot = kSlots[place];
-        int outcome = Outcome(c, slot);
+    for (int host = 0; host < kClockHostCount; ++host) {
+        const HostProfileRow &slot = HostProfileEntry(kSlots[host]);
+        int outcome = Outcome(c, slot.row);
         c.everyFeatureWorks &= outcome == 1;
-        ClockPlaceLine(line, sizeof line, static_cast<ClockPlace>(place), outcome, false, c.slotValue[slot]);
+        // On disk a slot holds the game's own function or something else: never a sibling's hook.
+        FormatClockSlotLine(line, sizeof line, static_cast<ClockHost>(host), outcome, c.slotValue[slot.row],
+                            slot.value, slot.address, c.slotValue[slot.row]);
         Say(c.output, "  %s", line);
     }
 }

@@ -68,28 +68,3 @@ void SimHooksInstalledLine(char *out, size_t size, int matchStart, int matchEnd)
     FormatBounded(out, size, "sim hooks installed: tick yes, match start %s, match end %s%s", YesNo(matchStart),
                   YesNo(matchEnd), matchEnd == 1 ? "" : " - the clock will stay on the post-game screen");
 }
-
-void ClockPlaceLine(char *out, size_t size, ClockPlace place, int outcome, bool chained, uint32_t value)
-{
-    bool accepted = outcome == 1;
-    switch (place) {
-    case CLOCK_PLACE_MENU_BUTTON:
-        if (accepted)
-            FormatBounded(out, size, "clock: in the game's own Menu button movie (its form's per-frame update)%s",
-                          chained ? ", after another add-on's hook" : "");
-        else
-            FormatBounded(out, size, "Menu button form not as in DOW2.exe 3.19 (slot %08X = %08lX) - no clock",
-                          HostAddress(SITE_MENU_BUTTON_FRAME), static_cast<unsigned long>(value));
-        return;
-    case CLOCK_PLACE_VICTORY_PANEL:
-        FormatBounded(out, size, "%s",
-                      accepted ? "clock: Place=top ready (the victory point panel's per-frame update)"
-                               : "victory point panel form not as in DOW2.exe 3.19 - no Place=top");
-        return;
-    default:
-        FormatBounded(out, size, "%s",
-                      accepted ? "clock: Place=minimap ready (the minimap panel's per-frame update)"
-                               : "minimap panel form not as in DOW2.exe 3.19 - no Place=minimap");
-        return;
-    }
-}

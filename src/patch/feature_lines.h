@@ -25,8 +25,3 @@ bool PlacedFeatureLine(char *out, size_t size, PlacedFeature feature, int outcom
 void SimulateImportMissingLine(char *out, size_t size);
 void MatchEndHooksLine(char *out, size_t size, int gameOver, int endScript);
 void SimHooksInstalledLine(char *out, size_t size, int matchStart, int matchEnd);
-
-// MatchState.log: the clock's three places, in the order they are hooked. `chained`: the
-// slot held another add-on's hook; `value`: what the slot held (0 when unreadable).
-enum ClockPlace { CLOCK_PLACE_MENU_BUTTON, CLOCK_PLACE_VICTORY_PANEL, CLOCK_PLACE_MINIMAP, CLOCK_PLACE_COUNT };
-void ClockPlaceLine(char *out, size_t size, ClockPlace place, int outcome, bool chained, uint32_t value);

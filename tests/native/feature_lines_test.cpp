@@ -5,8 +5,8 @@
 #include <string>
 
 // What the logs say for the outcomes that the synthetic executables of quellin-check's tests
-// cannot show: a place as expected that could not be changed, and a chained clock slot.
-TEST(FeatureLines, UnchangeablePlacesAndChainedSlots)
+// cannot show: a place as expected that could not be changed.
+TEST(FeatureLines, UnchangeablePlacesAndHookResults)
 {
     char line[kFeatureLineChars] = "unchanged";
     EXPECT_FALSE(PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, -1));
@@ -19,9 +19,6 @@ TEST(FeatureLines, UnchangeablePlacesAndChainedSlots)
     ASSERT_TRUE(PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, -1));
     EXPECT_STREQ(line, "global ability button update not at 01118B4C: no number on a global ability button unless "
                        "the game updates it as an ability button (then guessed from its sweep)");
-    ClockPlaceLine(line, sizeof line, CLOCK_PLACE_MENU_BUTTON, 1, true, 0x10001000);
-    EXPECT_STREQ(line, "clock: in the game's own Menu button movie (its form's per-frame update), after another "
-                       "add-on's hook");
     MatchEndHooksLine(line, sizeof line, 1, 0);
     EXPECT_STREQ(line, "match end hooks: game over yes, end of scripts NO");
     SimHooksInstalledLine(line, sizeof line, 0, 1);
