@@ -13,7 +13,8 @@ constexpr int32_t kDefaultDigitSize = 26;
 constexpr int kColorTextChars = 16;  // 15 characters and the terminator
 
 int32_t ClampDigitSize(int32_t value);
-// Hexadecimal as strtoul reads it (blanks and 0x skipped, stops at a non-digit), low 24 bits.
+// Hexadecimal as a 32-bit strtoul reads it (blanks, sign and 0x, stops at a non-digit, above
+// FFFFFFFF gives FFFFFFFF), low 24 bits; the same on every platform.
 uint32_t ParseColor(const wchar_t *text);
 
 extern RechargeSettings g_rechargeSettings;
