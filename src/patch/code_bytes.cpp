@@ -19,7 +19,8 @@ size_t BuildTrampoline(uint8_t *out, size_t capacity, uint32_t trampolineAddress
 {
     if (capacity < count + 5)
         return 0;
-    std::memcpy(out, displaced, count);
+    if (count > 0)  // memcpy wants a valid source even for nothing
+        std::memcpy(out, displaced, count);
     EncodeJump(out + count, trampolineAddress + static_cast<uint32_t>(count), resume);
     return count + 5;
 }

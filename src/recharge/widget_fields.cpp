@@ -37,8 +37,10 @@ void *ReadHostPointer(const void *object, uint32_t offset)
 
 bool ReadIdentificationPath(const void *widget, char out[64])
 {
+    if (!widget)
+        return false;
     const char *path = reinterpret_cast<const char *>(At(widget, kWidgetIdentification));
-    if (!widget || !IsReadable(path, 16) || path[0] != '/')
+    if (!IsReadable(path, 16) || path[0] != '/')
         return false;
     // Beyond the 16 bytes known readable, each further 16 are probed before they are read.
     for (int i = 0; i < 63; ++i) {
@@ -56,8 +58,10 @@ bool ReadIdentificationPath(const void *widget, char out[64])
 
 bool ReadButtonPaths(const void *widget, char slash[64], char dot[64])
 {
+    if (!widget)
+        return false;
     const char *path = reinterpret_cast<const char *>(At(widget, kWidgetSlashPath));
-    if (!widget || !IsReadable(path, kWidgetSlashPathBytes) || !SlashToDotPath(path, kWidgetSlashPathBytes, dot, 64))
+    if (!IsReadable(path, kWidgetSlashPathBytes) || !SlashToDotPath(path, kWidgetSlashPathBytes, dot, 64))
         return false;
     std::memcpy(slash, path, kWidgetSlashPathBytes);
     slash[kWidgetSlashPathBytes] = '\0';

@@ -28,6 +28,12 @@ TEST(CodeBytes, TrampolineRunsTheDisplacedBytesThenJumpsBack)
     std::memcpy(&displacement, out + 10, 4);
     EXPECT_EQ(0x2000000Eu + displacement, 0x688629u);
     EXPECT_EQ(BuildTrampoline(out, 13, 0x20000000, displaced, 9, 0x688629), 0u) << "too small";
+
+    // Nothing displaced, from no source at all: only the jump (the sanitizer watches the copy).
+    ASSERT_EQ(BuildTrampoline(out, sizeof out, 0x20000000, nullptr, 0, 0x688629), 5u);
+    EXPECT_EQ(out[0], 0xE9);
+    std::memcpy(&displacement, out + 1, 4);
+    EXPECT_EQ(0x20000005u + displacement, 0x688629u);
 }
 
 TEST(CodeBytes, JumpWindowHoldsTheFirstFiveBytes)
