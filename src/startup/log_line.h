@@ -8,11 +8,15 @@ struct LocalTimeOfDay {
     int second;
 };
 
-// Room for one whole line; a longer message is cut, its line still ends.
-constexpr size_t kLogLineBytes = 2048;
+// A message longer than this, terminator included, is cut.
+constexpr int kLogMessageChars = 2048;
+// Room for one whole line: the time, a message of kLogMessageChars - 1 characters, its line end.
+// Escapes that would run past it are left off; the line still ends.
+constexpr size_t kLogLineBytes = 4096;
 
-// One log line as it lands on disk: the time as "HH:MM:SS ", the formatted message, CR LF,
-// every LF of the message written as CR LF as a text-mode file would. Returns its length.
+// One log line as it lands on disk, to be written in one piece: the time as "HH:MM:SS ", the
+// formatted message with every control character written as \xHH (so that no text in it can
+// start a line), CR LF as a text-mode file ends it. Returns its length.
 size_t FormatLogLine(char (&out)[kLogLineBytes], LocalTimeOfDay time, const char *format, va_list args);
 
 // Whether a log of this size is moved aside at start: above 1 MiB, not at it.

@@ -38,25 +38,44 @@ TEST(LogLine, FollowsTheC99Conversions)
               "01:02:03 /abil|dir|4000000000|-1\r\n");
 }
 
-TEST(LogLine, LineFeedsAsATextFileWritesThem)
+// Outside text in a message (a variable's value, a host path) cannot start a line that looks
+// like one of ours: every control character is written as \xHH, nothing else changes.
+TEST(LogLine, ControlCharactersAreEscaped)
 {
-    EXPECT_EQ(Line({1, 2, 3}, "a\nb%s", "\n"), "01:02:03 a\r\nb\r\n\r\n");
+    const struct {
+        const char *text, *written;
+    } cases[] = {
+        {"0\n12:00:00 match core v2: fake", "0\\x0A12:00:00 match core v2: fake"},
+        {"a\r\nb", "a\\x0D\\x0Ab"},
+        {"\t\x01\x1F\x7F", "\\x09\\x01\\x1F\\x7F"},
+        {"C:\\Games\\DOW2 ~ \xC3\xA9 /ability_btn07", "C:\\Games\\DOW2 ~ \xC3\xA9 /ability_btn07"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Line({9, 5, 3}, "holds \"%s\": publishing", c.text),
+                  std::string("09:05:03 holds \"") + c.written + "\": publishing\r\n")
+            << c.text;
+    EXPECT_EQ(Line({1, 2, 3}, "%ls|%c", L"a\nb", '\r'), "01:02:03 a\\x0Ab|\\x0D\r\n") << "wide text and characters";
 }
 
-TEST(LogLine, LongMessageIsCutAndItsLineStillEnds)
+TEST(LogLine, LongMessagesAreCutNotSplit)
 {
-    std::string longText(5000, 'x');
-    std::string line = Line({1, 2, 3}, "%s", longText.c_str());
-    EXPECT_EQ(line.substr(0, 9), "01:02:03 ");
-    EXPECT_LE(line.size(), kLogLineBytes - 1);
-    EXPECT_EQ(line.substr(line.size() - 3), "x\r\n");
-    // Line feeds up to the end, starting on either parity of the buffer.
-    for (const char *first : {"", "y"}) {
-        std::string feeds = first + std::string(5000, '\n');
-        line = Line({1, 2, 3}, "%s", feeds.c_str());
+    std::string text(3000, 'x');
+    std::string line = Line({1, 2, 3}, "%s", text.c_str());
+    EXPECT_EQ(line, "01:02:03 " + text.substr(0, kLogMessageChars - 1) + "\r\n");
+}
+
+TEST(LogLine, EscapesUpToTheEndAreWholeAndTheLineStillEnds)
+{
+    // Control characters to the end of the line, starting on each offset of an escape.
+    for (const char *first : {"", "y", "yy", "yyy"}) {
+        std::string text = first + std::string(2000, '\n');
+        std::string line = Line({1, 2, 3}, "%s", text.c_str());
         EXPECT_LE(line.size(), kLogLineBytes - 1);
-        EXPECT_EQ(line.find_first_not_of("\r\n", 9 + std::strlen(first)), std::string::npos);
-        EXPECT_EQ(line.substr(line.size() - 4), "\r\n\r\n") << "whole CR LF pairs";
+        EXPECT_EQ(line.substr(line.size() - 6), "\\x0A\r\n") << "a whole escape, then the line's end";
+        std::string escapes = line.substr(9 + std::strlen(first), line.size() - 11 - std::strlen(first));
+        EXPECT_EQ(escapes.size() % 4, 0u);
+        for (size_t at = 0; at < escapes.size(); at += 4)
+            ASSERT_EQ(escapes.substr(at, 4), "\\x0A") << "at " << at;
     }
 }
 

@@ -25,6 +25,7 @@ struct MovieState {
     std::map<std::string, Clip> clips;  // by dot path
     std::vector<MovieCall> calls;
     std::string fault;
+    bool refusesTextFields = false;
 };
 
 HudMovie *g_movies[kMaxMovies];
@@ -233,7 +234,7 @@ bool SetText(MovieState &state, const std::vector<MovieValue> &args, MovieValue 
 bool CreateTextField(MovieState &state, const std::vector<MovieValue> &args, MovieValue *result)
 {
     const std::string &name = args[0].text;
-    if (name.empty() || name.find('.') != std::string::npos)
+    if (name.empty() || name.find('.') != std::string::npos || state.refusesTextFields)
         return false;
     EraseTree(state, name);
     Clip &clip = state.clips[name];
@@ -420,6 +421,11 @@ void SetClipGeometry(HudMovie *movie, const std::string &path, double x, double 
 void RemoveClip(HudMovie *movie, const std::string &path)
 {
     UnderLock(movie, [&path](MovieState &state) { EraseTree(state, path); });
+}
+
+void RefuseTextFields(HudMovie *movie, bool refused)
+{
+    UnderLock(movie, [refused](MovieState &state) { state.refusesTextFields = refused; });
 }
 
 Clip ClipState(HudMovie *movie, const std::string &path)

@@ -87,6 +87,8 @@ uint32_t MovieVtable();
 void SetClipGeometry(HudMovie *movie, const std::string &path, double x, double y, double width, double height);
 // The clip and its children gone, as a reloaded HUD loses what an add-on made in it.
 void RemoveClip(HudMovie *movie, const std::string &path);
+// While refused, "_root.createTextField" makes nothing and returns false.
+void RefuseTextFields(HudMovie *movie, bool refused);
 
 // The clip at a dot path; `exists` false when there is none.
 Clip ClipState(HudMovie *movie, const std::string &path);

@@ -4,6 +4,7 @@
 // sits and what it shows next to the true game time; at the end a picture of the HUD,
 // hud.svg. The case is a list of "trace" ([Quellin] Trace=1) and "clock=<place>" (top,
 // under, left, menu or minimap; top when not given), separated by commas.
+#include <algorithm>
 #include <cstdlib>
 
 #include "clock_host.h"
@@ -132,7 +133,12 @@ SCENARIO(demo)
     UseAbility(tacticals, kBolt);
     Play(hud, world, 2, "tactical");
     WriteHudPicture(InWork(ctx, L"hud.svg"));
-    Note("-- a picture of the HUD as its movies hold it now: %s", Narrow(InWork(ctx, L"hud.svg")).c_str());
+    // Wine's drive Z: is the machine's root: the picture's path for a browser outside Wine.
+    std::string picture = Narrow(InWork(ctx, L"hud.svg"));
+    if (picture.rfind("Z:", 0) == 0 || picture.rfind("z:", 0) == 0)
+        picture = picture.substr(2);
+    std::replace(picture.begin(), picture.end(), '\\', '/');
+    Note("-- a picture of the HUD as its movies hold it now: %s", picture.c_str());
     Play(hud, world, 10, "tactical");
     Note("-- the scouts are selected and use their bolt: a number from the first share");
     SelectSquad(scouts);

@@ -1,7 +1,7 @@
 // The match clock an older sibling add-on asks for, against the simulator's truth: the true
 // game time, and the places and sizes the clock's settings give.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "clock_host.h"
@@ -26,9 +26,11 @@ struct ClockMatch {
     HudThread hud;
 };
 
-// A match started (SimulatePre) with the HUD playing two frames before the first tick.
+// A match started (SimulatePre) with the HUD playing two frames before the first tick. No
+// squad is selected: the frames update no ability button, so that they stay quick.
 ClockMatch &StartClockMatch()
 {
+    SetUpdatedAbilityButtons(0);
     static ClockMatch match;
     HostSimulatePre(match.world);
     match.hud.Frames(2);
@@ -363,9 +365,15 @@ SCENARIO(clock_settings_edit)
     ExpectTrueTime(match, kMenuButtonForm, 5);
     HudMovie *menu = FormMovie(kMenuButtonForm);
     Expect(Near(ClipState(menu, "menu_btn").y, -14.6), "the Menu button raised to -14.6");
-    Sleep(1100);
+    // The edit lands somewhere in the second between two comparisons, the HUD playing on.
+    match.hud.StartFreeRunning(10);
+    Sleep(700);
     WriteOrvaneIni(ctx, "Place=top\r\n");
-    DWORD took = FramesUntil(match.hud, [] { return ClockIn(kVictoryPanel).visible; }, 5000);
+    DWORD written = GetTickCount();
+    while (!ClockIn(kVictoryPanel).visible && GetTickCount() - written < 5000)
+        Sleep(5);
+    DWORD took = GetTickCount() - written;
+    match.hud.StopFreeRunning();
     Note("the edit picked up and the clock at the top after %lu ms", took);
     Expect(took <= 1000 + kFrameSlackMs, "the clock at the top within a second of the edit, took %lu ms", took);
     ExpectOrvaneLinesInOrder(ctx, {"Orvane.ini re-read: Enabled=1 FontSize=18 Color=FFFFFF Shadow=1 OnlineOnly=0",
@@ -378,6 +386,26 @@ SCENARIO(clock_settings_edit)
            ClipState(menu, "menu_btn.instance7").x);
     ExpectTrueTime(match, kVictoryPanel, 3);
     ExpectFields(kVictoryPanel, 161, 91.1, 100, 27.9, true);
+}
+
+// Enabled=0 written while the clock shows: re-read within a second, the clock made again
+// hidden (a new making that never showed hides without a line), and shown again with
+// Enabled=1.
+SCENARIO(clock_disabled_while_shown)
+{
+    StartClockHost(ctx, ClockHostOptions{"Place=minimap\r\n"});
+    ClockMatch &match = StartClockMatch();
+    ExpectTrueTime(match, kMinimapPanel, 3);
+    WriteOrvaneIni(ctx, "Place=minimap\r\nEnabled=0\r\n");
+    DWORD took = FramesUntil(match.hud, [] { return !ClockIn(kMinimapPanel).visible; }, 5000);
+    Expect(took <= 1000 + kFrameSlackMs, "the clock hidden within a second of the edit, took %lu ms", took);
+    ExpectOrvaneLinesInOrder(ctx, {"clock shown", "Orvane.ini re-read: Enabled=0 FontSize=18 Color=FFFFFF Shadow=1 OnlineOnly=0"});
+    Expect(CountOrvaneLines(ctx, "clock hidden") == 0, "no hidden line for the new making");
+    match.hud.PlayTicks(match.world, 10);
+    Expect(!ClockIn(kMinimapPanel).visible && !ClockIn(kMinimapPanel).shadow.visible, "the clock kept hidden");
+    WriteOrvaneIni(ctx, "Place=minimap\r\n");
+    FramesUntil(match.hud, [] { return ClockIn(kMinimapPanel).visible; }, 5000);
+    ExpectTrueTime(match, kMinimapPanel, 2);
 }
 
 // A slot a sibling add-on hooked first is chained: its hook runs first, then the host's
@@ -443,6 +471,34 @@ SCENARIO(clock_refused)
     match.hud.PlayTicks(match.world, 10);
     for (HudFormKind host : kHosts)
         ExpectNoClock(host, "while the clock's host is refused");
+}
+
+// A movie that makes no text field: the clock is not there, the victory point movie says so
+// for each field (the minimap movie does not), and the next existence check, 3 s on, makes
+// it again once the movie makes fields.
+SCENARIO(clock_fields_refused)
+{
+    bool minimap = ctx.variant == "minimap";
+    HudFormKind host = minimap ? kMinimapPanel : kVictoryPanel;
+    StartClockHost(ctx, ClockHostOptions{minimap ? "Place=minimap\r\n" : ""});
+    RefuseTextFields(FormMovie(host), true);
+    ClockMatch &match = StartClockMatch();
+    match.hud.PlayTicks(match.world, 5);
+    Expect(!ClockIn(host).made, "no clock in a movie that makes no field");
+    std::string movie = MovieText(FormMovie(host));
+    if (minimap) {
+        ExpectOrvaneLinesInOrder(ctx, {"clock made in the minimap movie " + movie + " at 4.0,-31.9: NOT THERE - no clock"});
+        Expect(CountOrvaneLines(ctx, "minimap movie") == 0, "no createTextField line for the minimap movie");
+    } else {
+        ExpectOrvaneLinesInOrder(ctx, {"victory point movie " + movie + ": createTextField ov_clock_sh failed",
+                                       "victory point movie " + movie + ": createTextField ov_clock failed",
+                                       "clock made in the victory point movie " + movie +
+                                           " at 161.0,91.1 100x27.9: NOT THERE - no clock"});
+    }
+    RefuseTextFields(FormMovie(host), false);
+    DWORD took = FramesUntil(match.hud, [host] { return ClockIn(host).visible; }, 8000);
+    Expect(took <= 3000 + kFrameSlackMs, "the clock made at the next existence check, took %lu ms", took);
+    ExpectTrueTime(match, host, 2);
 }
 
 // A movie that lost its clock gets it made again after the next existence check.

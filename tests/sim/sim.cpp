@@ -112,7 +112,10 @@ void Fail(const char *format, ...)
     va_end(args);
     printf("FAILED: %s: %s\n", g_scenario.c_str(), message.c_str());
     fflush(stdout);
-    ExitProcess(1);
+    // Not ExitProcess: its detach would run the destructors of static objects, and a HUD
+    // thread's destructor waits for that thread, which may be the one failing here.
+    TerminateProcess(GetCurrentProcess(), 1);
+    ExitProcess(1);  // not reached
 }
 
 void Check(std::string *problem, bool ok, const char *format, ...)
