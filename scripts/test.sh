@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the test bench's own checks first, then the native tests of the portable
 # logic and a short run of each fuzzing harness, then the end-to-end tests of Quellin.dll
-# in the host simulator under Wine.
+# in the host simulator under Wine, then the player package (scripts/package.sh) with its
+# contents and its ini.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -63,6 +64,13 @@ echo "== Quellin.dll in the host simulator"
 start_wineserver  # the one of the bench may have ended during the native tests
 ctest --preset windows -LE bench 2>&1 | tee "$log/sim"
 tally "$log/sim"
+
+echo "== the player package"
+if bash scripts/package.sh >"$log/package" 2>&1 && python3 tests/package_check.py "$(tail -n 1 "$log/package")" build/windows; then
+  passed=$((passed + 1))
+else
+  tail -n 20 "$log/package"; echo "the player package failed"; failed=$((failed + 1))
+fi
 
 # Ours ends by itself once no program uses it: wait for that (another run's tests may still
 # use it, so never kill it).

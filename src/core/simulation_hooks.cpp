@@ -6,6 +6,7 @@
 
 #include "core/match_core.h"
 #include "core/match_tracker.h"
+#include "patch/feature_lines.h"
 #include "patch/host_profile.h"
 #include "patch/patch_mechanisms.h"
 #include "startup/format_bounded.h"
@@ -39,11 +40,6 @@ void LogToMatchLog(const char *format, va_list args)
 }
 
 const MatchTrackerEnv kEnv = {WallMs, ReadSessionFlags, LogToMatchLog};
-
-const char *YesNo(int result)
-{
-    return result == 1 ? "yes" : "NO";
-}
 
 int Hook(HostRow row, void (*hook)(), uint32_t *previous)
 {
@@ -85,12 +81,13 @@ extern "C" void OnLoadingScreen()
 unsigned long __stdcall MatchHookThread(void *)
 {
     // The game binds SimEngine.dll some time after the add-on is loaded.
+    char line[kFeatureLineChars];
     int tries = 0;
     while (Hook(SITE_IMPORT_SIMULATE, OnSimulate, &g_simulatePrevious) != 1) {
         Sleep(kRetryMs);
         if (++tries == kSimulateTries) {
-            MatchLogWrite("World::Simulate import not found at %08X - not DOW2.exe 3.19? The clock stays off",
-                          HostAddress(SITE_IMPORT_SIMULATE));
+            SimulateImportMissingLine(line, sizeof line);
+            MatchLogWrite("%s", line);
             return 0;
         }
     }
@@ -98,20 +95,16 @@ unsigned long __stdcall MatchHookThread(void *)
     int matchEnd = Hook(SITE_IMPORT_MATCH_END, OnMatchEnd, &g_matchEndPrevious);
     int gameOver = Hook(SITE_IMPORT_SET_GAME_OVER, OnSetGameOver, &g_setGameOverPrevious);
     int endScript = Hook(SITE_IMPORT_END_SCRIPT, OnEndScript, &g_endScriptPrevious);
-    MatchLogWrite("match end hooks: game over %s, end of scripts %s", YesNo(gameOver), YesNo(endScript));
+    MatchEndHooksLine(line, sizeof line, gameOver, endScript);
+    MatchLogWrite("%s", line);
 
     const HostProfileRow &loading = HostProfileEntry(SITE_LOADING_SCREEN_BUILDER);
     int patched = InstallInlinePatch(loading.address, loading.bytes, loading.length,
                                      reinterpret_cast<const void *>(LoadingScreenStub), kLoadingScreenTrampolineSize,
                                      &g_loadingScreenTrampoline);
-    if (patched == 0)
-        MatchLogWrite("loading screen builder differs at %08X", loading.address);
-    else if (patched == -1)
-        MatchLogWrite("loading screen builder at %08X not patched: no trampoline memory or its protection would "
-                      "not change; the loading screen will not end a match",
-                      loading.address);
-
-    MatchLogWrite("sim hooks installed: tick yes, match start %s, match end %s%s", YesNo(matchStart),
-                  YesNo(matchEnd), matchEnd == 1 ? "" : " - the clock will stay on the post-game screen");
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, patched))
+        MatchLogWrite("%s", line);
+    SimHooksInstalledLine(line, sizeof line, matchStart, matchEnd);
+    MatchLogWrite("%s", line);
     return 0;
 }

@@ -39,3 +39,15 @@ uint64_t WindowWithJump(uint64_t window, uint32_t windowAddress, uint32_t site, 
     std::memcpy(&window, bytes, 8);
     return window;
 }
+
+bool CodeBytesMatch(const uint8_t *seen, const uint8_t *expected, size_t count)
+{
+    return std::memcmp(seen, expected, count) == 0;
+}
+
+bool CallLeadsTo(const uint8_t seen[5], uint32_t site, uint32_t target)
+{
+    uint32_t displacement;
+    std::memcpy(&displacement, seen + 1, 4);
+    return seen[0] == 0xE8 && displacement == RelativeDisplacement(site, target);
+}

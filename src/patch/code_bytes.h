@@ -19,3 +19,9 @@ size_t BuildTrampoline(uint8_t *out, size_t capacity, uint32_t trampolineAddress
 bool JumpWindowAddress(uint32_t site, uint32_t *window);
 // `window` as it reads now with E9 rel32 to `stub` written over the site's first five bytes.
 uint64_t WindowWithJump(uint64_t window, uint32_t windowAddress, uint32_t site, uint32_t stub);
+
+// The comparisons the patch mechanisms make before they change a place, over bytes already
+// read: from memory by the add-on, from the executable's file by quellin-check.
+bool CodeBytesMatch(const uint8_t *seen, const uint8_t *expected, size_t count);
+// Five bytes at `site` are a call (E8) that lands on `target`.
+bool CallLeadsTo(const uint8_t seen[5], uint32_t site, uint32_t target);

@@ -39,7 +39,7 @@ int InstallInlinePatch(uint32_t site, const uint8_t *expected, size_t count, con
 {
     auto *place = reinterpret_cast<uint8_t *>(site);
     uint32_t window;
-    if (count < 5 || !IsReadable(place, count) || std::memcmp(place, expected, count) != 0 ||
+    if (count < 5 || !IsReadable(place, count) || !CodeBytesMatch(place, expected, count) ||
         !JumpWindowAddress(site, &window) || !IsReadable(reinterpret_cast<void *>(window), 8))
         return 0;
 
@@ -67,7 +67,7 @@ int InstallInlinePatch(uint32_t site, const uint8_t *expected, size_t count, con
         return -1;
     }
     uint64_t before = *reinterpret_cast<volatile uint64_t *>(window);
-    bool unchanged = std::memcmp(place, expected, count) == 0;
+    bool unchanged = CodeBytesMatch(place, expected, count);
     bool written = unchanged && ExchangeWindow(window, before,
                                                WindowWithJump(before, window, site, reinterpret_cast<uint32_t>(stub)));
     if (written) {
@@ -88,12 +88,10 @@ int InstallInlinePatch(uint32_t site, const uint8_t *expected, size_t count, con
 int InstallCallRedirect(uint32_t site, uint32_t expectedTarget, const void *stub)
 {
     auto *place = reinterpret_cast<uint8_t *>(site);
-    if (!IsReadable(place, 5) || place[0] != 0xE8)
+    if (!IsReadable(place, 5) || !CallLeadsTo(place, site, expectedTarget))
         return 0;
     uint32_t displacement;
     std::memcpy(&displacement, place + 1, 4);
-    if (displacement != RelativeDisplacement(site, expectedTarget))
-        return 0;
     DWORD old;
     if (!VirtualProtect(place, 5, PAGE_EXECUTE_READWRITE, &old))
         return -1;

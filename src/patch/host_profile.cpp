@@ -56,7 +56,27 @@ const HostProfileRow kRows[HOST_ROW_COUNT] = {
      "the executable's read-only data"},
 };
 
+struct AddressBytes {
+    HostRow row;
+    uint32_t mask;
+};
+
+const AddressBytes kAddressBytes[] = {
+    {SITE_SET_PROGRESS, 0x1E0},           // movss's absolute operand
+    {SITE_REASONS_CALL, 0x1E},            // the call's displacement
+    {SITE_LOADING_SCREEN_BUILDER, 0x1E},  // mov's absolute immediate
+};
+
 } // namespace
+
+uint32_t HostCodeAddressBytes(HostRow row)
+{
+    for (const AddressBytes &entry : kAddressBytes) {
+        if (entry.row == row)
+            return entry.mask;
+    }
+    return 0;
+}
 
 const HostProfileRow &HostProfileEntry(HostRow row)
 {

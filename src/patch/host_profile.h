@@ -55,5 +55,9 @@ struct HostProfileRow {
 const HostProfileRow &HostProfileEntry(HostRow row);
 inline uint32_t HostAddress(HostRow row) { return HostProfileEntry(row).address; }
 
+// The bytes of a code row that hold an absolute address or a displacement (bit i for byte
+// i): another build of the game moves them with the code.
+uint32_t HostCodeAddressBytes(HostRow row);
+
 // The executable's read-only data: a live host object's virtual table lies in it.
 bool InHostReadOnlyData(uint32_t value);

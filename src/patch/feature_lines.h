@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The lines a feature writes once it has tried its host places. The add-on writes them to
+// its logs and quellin-check prints them for an executable on disk, so the two always say
+// the same.
+
+constexpr size_t kFeatureLineChars = 320;
+
+// Features that report the outcome of one place's patch mechanism (1 done, 0 differs or
+// unreadable, -1 held what was expected but could not be changed) with that place's address.
+enum PlacedFeature {
+    FEATURE_SET_PROGRESS,           // Quellin.log: the recharge numbers
+    FEATURE_GLOBAL_BUTTON_UPDATE,   // Quellin.log: exact seconds on the global ability buttons
+    FEATURE_ABILITY_BUTTON_UPDATE,  // Quellin.log
+    FEATURE_REASONS_CALL,           // Quellin.log
+    FEATURE_LOADING_SCREEN,         // MatchState.log: the loading screen ends a match
+    PLACED_FEATURE_COUNT
+};
+// False when the feature writes no line for that outcome.
+bool PlacedFeatureLine(char *out, size_t size, PlacedFeature feature, int outcome);
+
+// MatchState.log: the match core's simulation hooks.
+void SimulateImportMissingLine(char *out, size_t size);
+void MatchEndHooksLine(char *out, size_t size, int gameOver, int endScript);
+void SimHooksInstalledLine(char *out, size_t size, int matchStart, int matchEnd);

@@ -1,0 +1,53 @@
+// ini_defaults QUELLIN.INI: reads the ini as the add-on reads it and compares with what it
+// reads when there is no file at all; also checks that every key is written out. Exit 0
+// when the file holds every key and reads back as the defaults.
+#include <windows.h>
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "recharge/settings_file.h"
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ini_defaults QUELLIN.INI\n");
+        return 2;
+    }
+    wchar_t path[MAX_PATH];
+    wchar_t missing[MAX_PATH + 16];
+    if (!MultiByteToWideChar(CP_ACP, 0, argv[1], -1, path, MAX_PATH) ||
+        !GetFullPathNameW(path, MAX_PATH, path, nullptr))
+        return 2;
+    swprintf(missing, MAX_PATH + 16, L"%ls.no-such-file", path);
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || GetFileAttributesW(missing) != INVALID_FILE_ATTRIBUTES) {
+        std::printf("FAILED: %s must exist and %s.no-such-file must not\n", argv[1], argv[1]);
+        return 1;
+    }
+
+    int failures = 0;
+    for (const wchar_t *key : {L"Enabled", L"DigitSize", L"Color", L"Trace"}) {
+        wchar_t value[32];
+        GetPrivateProfileStringW(L"Quellin", key, L"<missing>", value, 32, path);
+        if (!lstrcmpW(value, L"<missing>")) {
+            std::printf("FAILED: no key %ls in [Quellin]\n", key);
+            ++failures;
+        }
+    }
+    RechargeSettings file;
+    RechargeSettings none;
+    ReadRechargeSettings(path, &file);
+    ReadRechargeSettings(missing, &none);
+    std::printf("the file: Enabled %ld, DigitSize %ld, Color %06lX, Trace %ld\n", long(file.enabled),
+                long(file.digitSize), static_cast<unsigned long>(file.color), long(file.trace));
+    std::printf("no file:  Enabled %ld, DigitSize %ld, Color %06lX, Trace %ld\n", long(none.enabled),
+                long(none.digitSize), static_cast<unsigned long>(none.color), long(none.trace));
+    if (file.enabled != none.enabled || file.digitSize != none.digitSize || file.color != none.color ||
+        file.trace != none.trace) {
+        std::printf("FAILED: the file does not read back as the defaults\n");
+        ++failures;
+    }
+    if (!failures)
+        std::printf("passed: every key, read back as the defaults\n");
+    return failures ? 1 : 0;
+}
