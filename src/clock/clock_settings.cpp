@@ -1,5 +1,7 @@
 #include "clock/clock_settings.h"
 
+#include "startup/hex_number.h"
+
 ClockSettings g_clockSettings;
 
 namespace {
@@ -21,22 +23,6 @@ bool SameIgnoringCase(const wchar_t *text, const char *word)
     return *text == L'\0';
 }
 
-int HexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || (c >= L'\t' && c <= L'\r');
-}
-
 } // namespace
 
 ClockPlace PlaceFromText(const wchar_t *text)
@@ -50,28 +36,6 @@ ClockPlace PlaceFromText(const wchar_t *text)
     if (SameIgnoringCase(text, "minimap"))
         return kPlaceMinimap;
     return kPlaceTop;
-}
-
-uint32_t ParseHex32(const wchar_t *text)
-{
-    while (IsBlank(*text))
-        ++text;
-    bool negative = *text == L'-';
-    if (*text == L'-' || *text == L'+')
-        ++text;
-    if (text[0] == L'0' && (text[1] == L'x' || text[1] == L'X'))
-        text += 2;
-    uint32_t value = 0;
-    bool overflow = false;
-    for (int digit; (digit = HexDigit(*text)) >= 0; ++text) {
-        if (value > 0x0FFFFFFFu)
-            overflow = true;
-        value = value << 4 | static_cast<uint32_t>(digit);
-    }
-    if (overflow)
-        value = 0xFFFFFFFFu;
-    // msvcrt negates after saturating, so "-1FFFFFFFF" gives 1 there.
-    return negative ? 0u - value : value;
 }
 
 void ParseClockSettings(const ClockIni &ini, bool useConfiguredPlace, ClockSettings &out)

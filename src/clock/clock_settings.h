@@ -48,9 +48,5 @@ struct ClockIni {
 void ParseClockSettings(const ClockIni &ini, bool useConfiguredPlace, ClockSettings &out);
 
 ClockPlace PlaceFromText(const wchar_t *text);
-// The C library's wcstoul(text, nullptr, 16) of a 32-bit Windows process, on any platform:
-// leading white space, an optional sign and "0x", stops at the first non-digit, 0 without a
-// digit, 0xFFFFFFFF when the number does not fit 32 bits.
-uint32_t ParseHex32(const wchar_t *text);
 
 extern ClockSettings g_clockSettings;

@@ -13,8 +13,7 @@ constexpr int32_t kDefaultDigitSize = 26;
 constexpr int kColorTextChars = 16;  // 15 characters and the terminator
 
 int32_t ClampDigitSize(int32_t value);
-// Hexadecimal as a 32-bit strtoul reads it (blanks, sign and 0x, stops at a non-digit, above
-// FFFFFFFF gives FFFFFFFF), low 24 bits; the same on every platform.
+// The low 24 bits of the text read as ParseHex32 reads it; the same on every platform.
 uint32_t ParseColor(const wchar_t *text);
 
 extern RechargeSettings g_rechargeSettings;

@@ -6,6 +6,7 @@
 
 #include "clock/clock_layout.h"
 #include "clock/clock_settings.h"
+#include "startup/hex_number.h"
 #include "clock/clock_text.h"
 #include "fuzz_input.h"
 #include "strtoul32.h"

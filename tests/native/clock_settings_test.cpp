@@ -1,4 +1,5 @@
 #include "clock/clock_settings.h"
+#include "startup/hex_number.h"
 
 #include <gtest/gtest.h>
 

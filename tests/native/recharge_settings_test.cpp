@@ -35,7 +35,7 @@ TEST(RechargeSettings, ColorIsReadAt32Bits)
     } cases[] = {
         {L"1000000FF", 0xFFFFFFu},         {L"FFFFFFFF", 0xFFFFFFu},          {L"0FFFFFFFF", 0xFFFFFFu},
         {L"FFFFFFFFFFFFFFFFFFFF", 0xFFFFFFu}, {L"12345678", 0x345678u},       {L"-1", 0xFFFFFFu},
-        {L"-FFFFFFFF", 0x000001u},          {L"-100000000", 0xFFFFFFu},        {L"+ff", 0xFFu},
+        {L"-FFFFFFFF", 0x000001u},          {L"-100000000", 0x000001u},        {L"+ff", 0xFFu},
         {L"0x", 0u},                        {L"\t0X1000000FF", 0xFFFFFFu},
     };
     for (const auto &c : cases)
