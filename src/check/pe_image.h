@@ -39,9 +39,6 @@ enum class PeError {
     SectionOutOfFile // a section's raw data runs past the file
 };
 
-// The image base every row of the host profile assumes.
-constexpr uint32_t kHostImageBase = 0x400000;
-
 PeError ReadPeImage(const uint8_t *data, size_t size, PeImage *image);
 const char *PeErrorText(PeError error);
 

@@ -52,6 +52,9 @@ struct HostProfileRow {
     const char *what;
 };
 
+// The image base of DOW2.exe 3.19, which every address of the table assumes.
+constexpr uint32_t kHostImageBase = 0x400000;
+
 const HostProfileRow &HostProfileEntry(HostRow row);
 inline uint32_t HostAddress(HostRow row) { return HostProfileEntry(row).address; }
 

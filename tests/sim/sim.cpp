@@ -69,8 +69,8 @@ void HostSection(uint32_t *start, uint32_t *end)
 
 void CheckHostImage()
 {
-    if (GetModuleHandleW(nullptr) != reinterpret_cast<HMODULE>(0x400000))
-        Fail("the stand-in DOW2.exe is not at image base 0x400000");
+    if (GetModuleHandleW(nullptr) != reinterpret_cast<HMODULE>(kHostImageBase))
+        Fail("the stand-in DOW2.exe is not at image base %08X", kHostImageBase);
     uint32_t start = 0, end = 0;
     HostSection(&start, &end);
     for (int i = 0; i < HOST_ROW_COUNT; ++i) {
