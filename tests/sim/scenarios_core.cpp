@@ -2,16 +2,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "expected_lines.h"
 #include "sim.h"
 
 using namespace sim;
 
 namespace {
 
-const char kCoreLine[] = "match core v2: match state for the cooldown numbers (no clock, no Direct3D)";
-const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button movie; every recharge per squad and "
-                         "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable "
-                         "button";
 // These hosts hold no button code, so the recharge numbers turn themselves off.
 const char kNoSetProgress[] = "DOW2.exe differs at 00688620: no cooldown numbers";
 const char kShowClockLine[] = "the clock of an older Orvane.dll, shown by the match core of another add-on";

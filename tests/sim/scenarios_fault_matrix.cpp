@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "expected_lines.h"
 #include "global_ticks_query.h"
 #include "hud_global_buttons.h"
 #include "recharge_host.h"
@@ -13,12 +14,6 @@ using namespace sim;
 
 namespace {
 
-const char kCoreLine[] = "match core v2: match state for the cooldown numbers (no clock, no Direct3D)";
-const char kHooksAll[] = "match end hooks: game over yes, end of scripts yes";
-const char kInstalledAll[] = "sim hooks installed: tick yes, match start yes, match end yes";
-const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button movie; every recharge per squad and "
-                         "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable "
-                         "button";
 const char kSetProgressHooked[] = "hooked button SetProgress at 00688620";
 const char kExact[] = "hooked global ability button update (vtable 01118B4C): exact seconds";
 const char kAbilityHooked[] = "hooked ability button update (vtable 0111AFBC)";

@@ -1,13 +1,13 @@
 // The two logs: rotation of Quellin.log at start, logs that cannot be written.
 #include <cstring>
 
+#include "expected_lines.h"
 #include "sim.h"
 
 using namespace sim;
 
 namespace {
 
-const char kCoreLine[] = "match core v2: match state for the cooldown numbers (no clock, no Direct3D)";
 const char kBannerPrefix[] = "Quellin 9 (on): ";
 
 bool StartsWith(const std::string &text, const char *prefix)

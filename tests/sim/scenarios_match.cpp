@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "expected_lines.h"
 #include "match_host.h"
 #include "siblings.h"
 
@@ -9,9 +10,6 @@ using namespace sim;
 
 namespace {
 
-const char kCoreLine[] = "match core v2: match state for the cooldown numbers (no clock, no Direct3D)";
-const char kHooksAll[] = "match end hooks: game over yes, end of scripts yes";
-const char kInstalledAll[] = "sim hooks installed: tick yes, match start yes, match end yes";
 
 // The add-on's formatter writes a pointer as eight lower-case hexadecimal digits.
 void ExpectStartLine(const std::string &line, const char *label, const void *world, const void *previous,

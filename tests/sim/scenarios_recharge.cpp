@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "expected_lines.h"
 #include "recharge_host.h"
 #include "siblings.h"
 
@@ -63,10 +64,6 @@ SquadMatch &StartSquadMatch(const std::vector<uint32_t> &abilities, int ticks,
     match.hud.PlayTicks(match.world, ticks);
     return match;
 }
-
-const char kBannerOn[] = "Quellin 9 (on): the numbers in the game's own button movie; every recharge per squad and "
-                         "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable "
-                         "button";
 
 } // namespace
 
