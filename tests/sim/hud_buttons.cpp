@@ -2,6 +2,7 @@
 // makes its calls; its decisions and checks are here).
 #include "hud_buttons.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -44,9 +45,11 @@ struct Hud {
     uint8_t *widgets[kAbilityButtons];
     uint8_t *controls[kAbilityButtons];
     volatile long shown = kNoFrameYet;
+    volatile long selectionsTaken = -1;       // SelectionCount() when the selection was last taken
     volatile long updated = kAbilityButtons;  // buttons 0.. the frames update
     volatile long calling = 0;                // an update under way through CallHudUpdate
     volatile long sweepsDrawn = 1;            // the update draws a recharging button's sweep
+    int order[kAbilityButtons] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 };
 Hud g_hud;
 
@@ -93,9 +96,11 @@ AbilityTruth TruthOfControl(const uint8_t *control)
 // The selection asked for, written into the controls on the HUD's thread.
 void TakeSelection()
 {
-    int requested = RequestedSquad();
-    if (requested == g_hud.shown)
+    long selections = SelectionCount();
+    if (selections == g_hud.selectionsTaken)
         return;
+    g_hud.selectionsTaken = selections;
+    int requested = RequestedSquad();
     SquadView view = requested >= 0 ? SquadOf(requested) : SquadView{};
     for (int button = 0; button < kAbilityButtons; ++button) {
         uint32_t ability = static_cast<size_t>(button) < view.abilities.size() ? view.abilities[button] : 0;
@@ -172,6 +177,23 @@ void SetSweepsDrawn(bool drawn)
     InterlockedExchange(&g_hud.sweepsDrawn, drawn);
 }
 
+bool SweepsDrawn()
+{
+    return g_hud.sweepsDrawn != 0;
+}
+
+void SetAbilityUpdateOrder(const std::vector<int> &order)
+{
+    Expect(order.size() == static_cast<size_t>(kAbilityButtons), "an order of the %d ability buttons, given %zu",
+           kAbilityButtons, order.size());
+    bool seen[kAbilityButtons] = {};
+    for (int button : order) {
+        Expect(button >= 0 && button < kAbilityButtons && !seen[button], "each ability button once in the order");
+        seen[button] = true;
+    }
+    std::copy(order.begin(), order.end(), g_hud.order);
+}
+
 void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner)
 {
     SetWord(control, kControlAbility, ability);
@@ -220,8 +242,9 @@ void HudFrame(std::string *problem)
     long updated = g_hud.updated;
     uint32_t globals = GlobalButtonsLaid() ? UpdatedGlobalButtons() : 0;
     TakeSelection();
-    for (int button = 0; button < updated; ++button)
-        UpdateButton(button, problem);
+    for (int button : g_hud.order)
+        if (button < updated)
+            UpdateButton(button, problem);
     if (GlobalButtonsLaid())
         GlobalFrame(problem, globals);
     if (HudFormsLaid())

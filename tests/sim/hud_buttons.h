@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hud_model.h"
 #include "hud_movie.h"
@@ -54,12 +55,13 @@ uint32_t SweepDraws(int button);  // SetProgress calls on the button's widget so
 // Whether the host's update draws the sweep of a recharging ability (it does until set): the
 // game may leave it undrawn, as for a squad selected again; it reports its reasons all the same.
 void SetSweepsDrawn(bool drawn);
+bool SweepsDrawn();
 // Writes an ability (0: none) and its owner into a control with the layout of ButtonControl,
 // the owners of the other kinds 0.
 void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner);
 
 // One frame of the HUD, on the calling thread: takes the selection asked for (SelectSquad)
-// and which buttons to update, updates those ability buttons in order (UpdateButton), then,
+// and which buttons to update, updates those ability buttons in the order set (UpdateButton), then,
 // once they are laid, those global buttons (GlobalFrame, hud_global_buttons.h) and the forms
 // of the Menu button and the panels (FormsFrame, hud_forms.h), then expects no fault in the movie.
 void HudFrame(std::string *problem = nullptr);
@@ -67,6 +69,9 @@ void HudFrame(std::string *problem = nullptr);
 // set), as the game stops updating buttons after a selection changes: the others keep what
 // they last showed.
 void SetUpdatedAbilityButtons(int count);
+// The order in which the frames update the ability buttons, each once (0..15 until set): the
+// game's order is its own.
+void SetAbilityUpdateOrder(const std::vector<int> &order);
 // One button's update as the HUD makes it: call [SITE_ABILITY_BUTTON_UPDATE] with ECX = the
 // control, EDX = the EDX sentinel, one stack argument, every other register a sentinel.
 // Checks that EBX, ESI, EDI and EBP come back, the argument was removed, the host's update

@@ -16,6 +16,7 @@ struct Use {
     uint32_t match = 0;  // uses of an earlier match are over
     int32_t tick = 0;
     bool locked = false;
+    bool heldBack = false;
     bool frozen = false;
     int32_t frozenAt = 0;  // the tick the recharge stands at while frozen
 };
@@ -32,6 +33,7 @@ struct Model {
     std::vector<Squad> squads;
     Squad globals[kGlobalButtons];  // each holding the button's one global ability, or none
     volatile long requested = -1;
+    volatile long selections = 0;  // counts SelectSquad calls, so that a new model's squad 0 is taken anew
 };
 
 Model &TheModel()
@@ -90,14 +92,19 @@ AbilityTruth Truth(Squad &squad, uint32_t ability)
     int32_t end = use.tick + TheModel().lengths[ability];
     truth.recharging = use.used && use.match == HostMatchNumber() && tick < end;
     truth.locked = use.locked;
-    truth.usable = !truth.recharging && !truth.locked;
+    truth.heldBack = use.heldBack;
+    truth.usable = !truth.recharging && !truth.locked && !truth.heldBack;
     if (truth.recharging) {
+        truth.frozen = use.frozen;
         truth.share = static_cast<float>(tick - use.tick) / static_cast<float>(TheModel().lengths[ability]);
         truth.msLeft = static_cast<uint32_t>(end - tick) * kTickMs;
+        truth.endTick = end + (HostMatchTicks() - tick);
         truth.reasons.push_back(kReasonRecharging);
     }
     if (truth.locked)
         truth.reasons.push_back(kReasonLocked);
+    if (truth.heldBack)
+        truth.reasons.push_back(kReasonHeldBack);
     return truth;
 }
 
@@ -124,6 +131,29 @@ void Freeze(Squad &squad, Use &use, uint32_t ability, bool frozen, const char *w
         use.tick += HostMatchTicks() - use.frozenAt;
     }
     use.frozen = frozen;
+}
+
+// Under the model's lock.
+void Restart(Squad &squad, Use &use, uint32_t ability, const char *what)
+{
+    Expect(Truth(squad, ability).recharging, "%s recharging when started again at tick %d", what, HostMatchTicks());
+    use.tick = HostMatchTicks();
+    use.frozen = false;
+}
+
+void EndEarly(Squad &squad, Use &use, uint32_t ability, const char *what)
+{
+    Expect(Truth(squad, ability).recharging, "%s recharging when ended early at tick %d", what, HostMatchTicks());
+    use.used = false;
+    use.frozen = false;
+}
+
+Squad &GlobalWithAbility(int button, uint32_t *ability)
+{
+    Squad &global = GlobalAt(button);
+    *ability = GlobalAbilityOf(global);
+    Expect(*ability != 0, "a global ability on global button %d", button);
+    return global;
 }
 
 } // namespace
@@ -180,10 +210,46 @@ void FreezeRecharge(int squad, uint32_t ability, bool frozen)
 void FreezeGlobalRecharge(int button, bool frozen)
 {
     Locked lock;
-    Squad &global = GlobalAt(button);
-    uint32_t ability = GlobalAbilityOf(global);
-    Expect(ability != 0, "a global ability on global button %d", button);
+    uint32_t ability;
+    Squad &global = GlobalWithAbility(button, &ability);
     Freeze(global, global.uses[ability], ability, frozen, Format("the global ability of button %d", button).c_str());
+}
+
+void RestartRecharge(int squad, uint32_t ability)
+{
+    Locked lock;
+    Squad &at = SquadAt(squad);
+    Restart(at, UseOf(at, ability), ability, Format("ability %u of squad %d", ability, squad).c_str());
+}
+
+void EndRechargeEarly(int squad, uint32_t ability)
+{
+    Locked lock;
+    Squad &at = SquadAt(squad);
+    EndEarly(at, UseOf(at, ability), ability, Format("ability %u of squad %d", ability, squad).c_str());
+}
+
+void HoldBackAbility(int squad, uint32_t ability, bool heldBack)
+{
+    Locked lock;
+    Squad &at = SquadAt(squad);
+    UseOf(at, ability).heldBack = heldBack;
+}
+
+void RestartGlobalRecharge(int button)
+{
+    Locked lock;
+    uint32_t ability;
+    Squad &global = GlobalWithAbility(button, &ability);
+    Restart(global, global.uses[ability], ability, Format("the global ability of button %d", button).c_str());
+}
+
+void EndGlobalRechargeEarly(int button)
+{
+    Locked lock;
+    uint32_t ability;
+    Squad &global = GlobalWithAbility(button, &ability);
+    EndEarly(global, global.uses[ability], ability, Format("the global ability of button %d", button).c_str());
 }
 
 AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability)
@@ -208,9 +274,8 @@ void SetGlobalAbility(int button, uint32_t ownerKind, uint32_t owner, uint32_t a
 void UseGlobalAbility(int button)
 {
     Locked lock;
-    Squad &global = GlobalAt(button);
-    uint32_t ability = GlobalAbilityOf(global);
-    Expect(ability != 0, "a global ability on global button %d", button);
+    uint32_t ability;
+    Squad &global = GlobalWithAbility(button, &ability);
     Expect(Truth(global, ability).usable, "the global ability of button %d usable at tick %d", button,
            HostMatchTicks());
     MarkUsed(global.uses[ability]);
@@ -219,9 +284,8 @@ void UseGlobalAbility(int button)
 void LockGlobalAbility(int button, bool locked)
 {
     Locked lock;
-    Squad &global = GlobalAt(button);
-    uint32_t ability = GlobalAbilityOf(global);
-    Expect(ability != 0, "a global ability on global button %d", button);
+    uint32_t ability;
+    Squad &global = GlobalWithAbility(button, &ability);
     global.uses[ability].locked = locked;
 }
 
@@ -240,6 +304,18 @@ AbilityTruth GlobalTruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability)
     return FindTruth(globals, globals + kGlobalButtons, ownerKind, owner, ability);
 }
 
+void ForgetModel()
+{
+    Locked lock;
+    Model &model = TheModel();
+    model.lengths.clear();
+    model.squads.clear();
+    for (Squad &global : model.globals)
+        global = Squad{};
+    InterlockedExchange(&model.requested, -1);
+    InterlockedIncrement(&model.selections);
+}
+
 void SelectSquad(int squad)
 {
     if (squad != -1) {
@@ -247,6 +323,12 @@ void SelectSquad(int squad)
         SquadAt(squad);
     }
     InterlockedExchange(&TheModel().requested, squad);
+    InterlockedIncrement(&TheModel().selections);
+}
+
+long SelectionCount()
+{
+    return TheModel().selections;
 }
 
 int RequestedSquad()

@@ -14,6 +14,9 @@ constexpr int kMaxSquadAbilities = 16;  // one per ability button
 constexpr int kGlobalButtons = 8;
 constexpr uint32_t kReasonRecharging = 0xD;
 constexpr uint32_t kReasonLocked = 3;
+// Any other reason the game gives for an ability it will not let the player use now (here:
+// not enough resources); neither a recharge nor a lock.
+constexpr uint32_t kReasonHeldBack = 5;
 
 // An ability id (nonzero) and its recharge in ticks (at least 1).
 void DefineAbility(uint32_t ability, int rechargeTicks);
@@ -31,25 +34,44 @@ void LockAbility(int squad, uint32_t ability, bool locked);
 // and only once until unfrozen; a new use (in a later match) ends the freeze.
 void FreezeRecharge(int squad, uint32_t ability, bool frozen);
 
+// The game starts a running recharge again from its beginning at the current tick (the
+// freeze ended), or ends it at once, early: usable again unless locked or held back.
+void RestartRecharge(int squad, uint32_t ability);
+void EndRechargeEarly(int squad, uint32_t ability);
+// The game holds the ability back for a reason of its own (kReasonHeldBack): not usable,
+// whether or not it recharges.
+void HoldBackAbility(int squad, uint32_t ability, bool heldBack);
+
 // The same for the global ability on a global button.
 void FreezeGlobalRecharge(int button, bool frozen);
+void RestartGlobalRecharge(int button);
+void EndGlobalRechargeEarly(int button);
 
 // What the host knows of an owner's ability at the current tick.
 struct AbilityTruth {
     bool known = false;       // that owner has that ability
     bool recharging = false;
     bool locked = false;
-    bool usable = false;      // neither recharging nor locked
+    bool heldBack = false;    // kReasonHeldBack
+    bool frozen = false;      // the recharge stands (FreezeRecharge)
+    bool usable = false;      // neither recharging, locked nor held back
     float share = 0;          // elapsed part of the recharge: (tick - used) / length; 0 when not recharging
     uint32_t msLeft = 0;      // (used + length - tick) * kTickMs; 0 when not recharging
-    std::vector<uint32_t> reasons;  // kReasonRecharging, then kReasonLocked, as they apply
+    int32_t endTick = 0;      // the tick the recharge ends at if it runs on as now; 0 when not recharging
+    std::vector<uint32_t> reasons;  // kReasonRecharging, kReasonLocked, kReasonHeldBack, as they apply
 };
 AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability);
+
+// A new match's model: every ability, squad and global ability of the match before gone,
+// no squad selected. Squads are numbered from 0 again.
+void ForgetModel();
 
 // The squad the player selects (-1: none). The HUD takes it at its next frame, as the game
 // changes the selection on its HUD thread.
 void SelectSquad(int squad);
 int RequestedSquad();
+// SelectSquad and ForgetModel calls so far: the HUD takes the selection again when it changed.
+long SelectionCount();
 
 // The global ability on a global button (0..7): a defined ability of an owner of kind 0, 1
 // or 2 (the player's); ability 0 empties the button. Either way its earlier use is forgotten.

@@ -13,7 +13,7 @@
 #ifndef __ASSEMBLER__
 #include <stdint.h>
 
-/* Calls past this many are counted but not logged. */
+/* The log keeps the latest this many calls; every call is counted. */
 #define SIM_ENGINE_LOG_CAPACITY 65536
 
 /* EAX of a call of the five the simulation makes: its argument XOR a key of the function,
@@ -36,7 +36,7 @@ typedef struct {
 } SimEngineCall;
 
 typedef struct {
-    volatile uint32_t calls; /* every call so far; entries[i] is the call of sequence i */
+    volatile uint32_t calls; /* every call so far; entries[i % capacity] is the latest call of sequence i */
     volatile uint32_t perFunction[SIM_ENGINE_FUNCTIONS];
     SimEngineCall entries[SIM_ENGINE_LOG_CAPACITY];
 } SimEngineLog;

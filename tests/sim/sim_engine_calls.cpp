@@ -101,9 +101,8 @@ Registers CallImport(HostRow slot, void *object, uint32_t argument, std::string 
     uint32_t calls = log.calls - before;
     Check(problem, calls == 1, "one call into SimEngine.dll through %s, found %u", HostProfileEntry(slot).name,
           calls);
-    Check(problem, before < SIM_ENGINE_LOG_CAPACITY, "room in SimEngine.dll's call log, full after %u calls", before);
-    if (calls == 1 && before < SIM_ENGINE_LOG_CAPACITY) {
-        const SimEngineCall &call = log.entries[before];
+    if (calls == 1) {
+        const SimEngineCall &call = log.entries[before % SIM_ENGINE_LOG_CAPACITY];
         Check(problem, call.function == function, "the call through %s to reach %s, it reached %s",
               HostProfileEntry(slot).name, name, SimEngineFunctionName(call.function));
         Check(problem, call.ecx == in.ecx, "ECX %08X seen by %s, found %08X", in.ecx, name, call.ecx);
@@ -117,8 +116,12 @@ Registers CallImport(HostRow slot, void *object, uint32_t argument, std::string 
 std::vector<SimEngineCall> SimEngineCalls(uint32_t from)
 {
     const SimEngineLog &log = EngineLog();
-    uint32_t logged = log.calls < SIM_ENGINE_LOG_CAPACITY ? log.calls : SIM_ENGINE_LOG_CAPACITY;
-    return std::vector<SimEngineCall>(log.entries + (from < logged ? from : logged), log.entries + logged);
+    uint32_t calls = log.calls;
+    uint32_t oldest = calls > SIM_ENGINE_LOG_CAPACITY ? calls - SIM_ENGINE_LOG_CAPACITY : 0;
+    std::vector<SimEngineCall> kept;
+    for (uint32_t sequence = from > oldest ? from : oldest; sequence < calls; ++sequence)
+        kept.push_back(log.entries[sequence % SIM_ENGINE_LOG_CAPACITY]);
+    return kept;
 }
 
 uint32_t SimEngineCallTotal()

@@ -13,14 +13,12 @@ uint32_t __cdecl SimEngineRecord(uint32_t function, uint32_t ecx, uint32_t edx, 
     /* The game may simulate on another thread than the one that ends a match. */
     uint32_t sequence = (uint32_t)InterlockedIncrement((volatile LONG *)&g_log.calls) - 1;
     InterlockedIncrement((volatile LONG *)&g_log.perFunction[function]);
-    if (sequence < SIM_ENGINE_LOG_CAPACITY) {
-        SimEngineCall *entry = &g_log.entries[sequence];
-        entry->function = function;
-        entry->ecx = ecx;
-        entry->edx = edx;
-        entry->argument = argument;
-        entry->sequence = sequence;
-    }
+    SimEngineCall *entry = &g_log.entries[sequence % SIM_ENGINE_LOG_CAPACITY];
+    entry->function = function;
+    entry->ecx = ecx;
+    entry->edx = edx;
+    entry->argument = argument;
+    entry->sequence = sequence;
     if (function == SIM_ENGINE_GLOBAL_TICKS) {
         SimEngineTicksAnswer answer = g_ticksAnswer;
         return answer ? answer(ecx, argument) : 0;

@@ -1,0 +1,227 @@
+// The text form of a played match, both ways.
+#include "play_match.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hud_buttons.h"
+#include "sim.h"
+
+namespace sim {
+
+namespace {
+
+struct EventWord {
+    const char *word;
+    PlayKind kind;
+    int numbers;  // after the word: at, then ability, then value, as the kind takes them
+    bool takesAbility;
+};
+
+const EventWord kEventWords[] = {
+    {"select", PlayKind::Select, 1, false},     {"use", PlayKind::Use, 2, true},
+    {"restart", PlayKind::Restart, 2, true},    {"end", PlayKind::EndEarly, 2, true},
+    {"freeze", PlayKind::Freeze, 3, true},      {"lock", PlayKind::Lock, 3, true},
+    {"holdback", PlayKind::HoldBack, 3, true},  {"sweeps", PlayKind::Sweeps, 1, false},
+    {"order", PlayKind::Order, 1, false},       {"guse", PlayKind::GlobalUse, 1, false},
+    {"gfreeze", PlayKind::GlobalFreeze, 2, false}, {"grestart", PlayKind::GlobalRestart, 1, false},
+    {"gend", PlayKind::GlobalEnd, 1, false},
+};
+
+const EventWord *WordOfKind(PlayKind kind)
+{
+    for (const EventWord &word : kEventWords)
+        if (word.kind == kind)
+            return &word;
+    return nullptr;
+}
+
+const EventWord *WordOfText(const std::string &text)
+{
+    for (const EventWord &word : kEventWords)
+        if (text == word.word)
+            return &word;
+    return nullptr;
+}
+
+std::string EventText(const PlayEvent &event)
+{
+    const EventWord *word = WordOfKind(event.kind);
+    if (!word)
+        return "?";
+    std::string text = Format("%s %d", word->word, static_cast<int>(event.at));
+    if (word->takesAbility)
+        text += Format(" %u", event.ability);
+    if (word->numbers == 3 || (!word->takesAbility && word->numbers == 2))
+        text += Format(" %d", static_cast<int>(event.value));
+    return text;
+}
+
+class Reader {
+public:
+    explicit Reader(const std::string &text)
+    {
+        std::string token;
+        for (char c : text + " ") {
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ';') {
+                if (!token.empty())
+                    tokens_.push_back(token);
+                token.clear();
+            } else {
+                token += c;
+            }
+        }
+    }
+    bool Done() const { return at_ >= tokens_.size(); }
+    bool NextIsNumber() const { return !Done() && IsNumber(tokens_[at_]); }
+    std::string Word()
+    {
+        Expect(!Done(), "a word in the match text after its %zu entries", at_);
+        return tokens_[at_++];
+    }
+    long Number()
+    {
+        Expect(NextIsNumber(), "a number in the match text at entry %zu (%s)", at_,
+               Done() ? "its end" : tokens_[at_].c_str());
+        return std::strtol(tokens_[at_++].c_str(), nullptr, 0);
+    }
+
+private:
+    static bool IsNumber(const std::string &token)
+    {
+        char *end = nullptr;
+        std::strtol(token.c_str(), &end, 0);
+        return !token.empty() && *end == '\0';
+    }
+    std::vector<std::string> tokens_;
+    size_t at_ = 0;
+};
+
+void Repeat(std::vector<PlayEvent> &events, long times, long frames, bool tick)
+{
+    for (long i = 0; i < times; ++i) {
+        if (tick)
+            events.push_back(PlayEvent{PlayKind::Tick});
+        for (long f = 0; f < frames; ++f)
+            events.push_back(PlayEvent{PlayKind::Frame});
+    }
+}
+
+} // namespace
+
+std::string DescribeEvents(const std::vector<PlayEvent> &events)
+{
+    std::vector<std::string> entries;
+    size_t i = 0;
+    auto framesFrom = [&](size_t at) {
+        size_t count = 0;
+        while (at + count < events.size() && events[at + count].kind == PlayKind::Frame)
+            ++count;
+        return count;
+    };
+    while (i < events.size()) {
+        const PlayEvent &event = events[i];
+        if (event.kind == PlayKind::Tick) {
+            size_t frames = framesFrom(i + 1);
+            size_t times = 0;
+            while (i < events.size() && events[i].kind == PlayKind::Tick && framesFrom(i + 1) == frames) {
+                ++times;
+                i += 1 + frames;
+            }
+            entries.push_back(frames ? Format("play %zu %zu", times, frames) : Format("tick %zu", times));
+        } else if (event.kind == PlayKind::Frame) {
+            size_t frames = framesFrom(i);
+            entries.push_back(Format("frames %zu", frames));
+            i += frames;
+        } else {
+            entries.push_back(EventText(event));
+            ++i;
+        }
+    }
+    std::string text;
+    for (size_t e = 0; e < entries.size(); ++e)
+        text += (e == 0 ? "" : e % 8 == 0 ? ";\n" : "; ") + entries[e];
+    return text;
+}
+
+std::string DescribeMatch(const PlayMatch &match)
+{
+    std::string text;
+    for (const PlayAbility &ability : match.abilities)
+        text += Format("ability %u %d\n", ability.ability, ability.ticks);
+    for (const PlaySquad &squad : match.squads) {
+        text += Format("squad %u %u", squad.ownerKind, squad.owner);
+        for (uint32_t ability : squad.abilities)
+            text += Format(" %u", ability);
+        text += "\n";
+    }
+    for (const PlayGlobal &global : match.globals)
+        text += Format("global %d %u %u %u\n", global.button, global.ownerKind, global.owner, global.ability);
+    return text + DescribeEvents(match.events);
+}
+
+PlayMatch ParseMatch(const std::string &text)
+{
+    PlayMatch match;
+    Reader reader(text);
+    while (!reader.Done()) {
+        std::string word = reader.Word();
+        if (word == "ability") {
+            uint32_t ability = static_cast<uint32_t>(reader.Number());
+            match.abilities.push_back(PlayAbility{ability, static_cast<int>(reader.Number())});
+        } else if (word == "squad") {
+            PlaySquad squad{};
+            squad.ownerKind = static_cast<uint32_t>(reader.Number());
+            squad.owner = static_cast<uint32_t>(reader.Number());
+            while (reader.NextIsNumber())
+                squad.abilities.push_back(static_cast<uint32_t>(reader.Number()));
+            match.squads.push_back(squad);
+        } else if (word == "global") {
+            PlayGlobal global{};
+            global.button = static_cast<int>(reader.Number());
+            global.ownerKind = static_cast<uint32_t>(reader.Number());
+            global.owner = static_cast<uint32_t>(reader.Number());
+            global.ability = static_cast<uint32_t>(reader.Number());
+            match.globals.push_back(global);
+        } else if (word == "play") {
+            long times = reader.Number();
+            Repeat(match.events, times, reader.Number(), true);
+        } else if (word == "tick") {
+            Repeat(match.events, reader.Number(), 0, true);
+        } else if (word == "frames") {
+            Repeat(match.events, 1, reader.Number(), false);
+        } else {
+            const EventWord *event = WordOfText(word);
+            Expect(event != nullptr, "a known entry in the match text, found \"%s\"", word.c_str());
+            PlayEvent parsed{event->kind};
+            parsed.at = static_cast<int32_t>(reader.Number());
+            if (event->takesAbility)
+                parsed.ability = static_cast<uint32_t>(reader.Number());
+            if (event->numbers == 3 || (!event->takesAbility && event->numbers == 2))
+                parsed.value = static_cast<int32_t>(reader.Number());
+            match.events.push_back(parsed);
+        }
+    }
+    return match;
+}
+
+std::vector<int> UpdateOrderFromSeed(int32_t seed)
+{
+    std::vector<int> order(kAbilityButtons);
+    for (int i = 0; i < kAbilityButtons; ++i)
+        order[i] = i;
+    uint32_t state = static_cast<uint32_t>(seed);
+    for (int i = kAbilityButtons - 1; seed != 0 && i > 0; --i) {
+        state = state * 1664525u + 1013904223u;
+        std::swap(order[i], order[(state >> 8) % static_cast<uint32_t>(i + 1)]);
+    }
+    return order;
+}
+
+bool ChangesCourse(PlayKind kind)
+{
+    return kind == PlayKind::Use || kind == PlayKind::Restart || kind == PlayKind::EndEarly ||
+           kind == PlayKind::Freeze;
+}
+
+} // namespace sim

@@ -1,0 +1,69 @@
+// The numbers on the HUD held against the simulator's truth after every frame, by three rules:
+// 1. a number is never more than a second from the true remaining seconds (rounded up);
+// 2. no number on a button whose ability is not recharging, or is locked;
+// 3. a number is shown as soon as the add-on can know it: its ability's length could be
+//    learned in this match (three looks at the sweep, rising steadily, close together in game
+//    time) and either the game draws the sweep now, moving within the last 15 ticks, or the
+//    sweep was last seen moving on this recharge and the recharge ran on as it was since.
+// Where the sweep is not drawn and the recharge changed course since it was last seen (a stand,
+// a restart, a new use the add-on never saw), nobody can know the remaining time: rule 1 is
+// not held there, and those frames are counted apart.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace sim {
+
+// Ticks between two looks at a sweep that count as close together.
+constexpr int kCloseLookTicks = 4;
+// A drawn sweep that stood longer than this since it last rose shows no number.
+constexpr int kStandTicks = 15;
+
+struct PlayFigures {
+    long matches = 0;
+    long frames = 0;
+    long compared = 0;    // numbers shown and compared with the truth
+    long unknowable = 0;  // button frames nobody could know, not compared
+    long violations = 0;
+};
+
+// Which rule a fault broke, so that shrinking keeps the same fault.
+enum class TruthRule { None, Accuracy, NoNumberDue, NumberDue };
+
+struct TruthFault {
+    TruthRule rule = TruthRule::None;
+    std::string what;
+};
+
+class TruthCheck {
+public:
+    void NewMatch();
+    // An event that changed the course of this owner's recharge of this ability.
+    void CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability);
+    // After a frame: every ability and global button against the truth; the first fault.
+    TruthFault CheckFrame(PlayFigures &figures);
+
+private:
+    struct Pair {
+        int32_t lookTick = -1;
+        float lookShare = 0;
+        uint32_t lookCourse = 0;
+        bool lookFrozen = false;
+        int32_t movedTick = -1;
+        int stretch = 0;  // looks of the steady stretch the last look ends
+    };
+    TruthFault CheckAbilityButton(int button, PlayFigures &figures);
+    TruthFault CheckGlobalButton(int button, PlayFigures &figures);
+    void Look(Pair &pair, uint32_t course, uint32_t ability, int32_t tick, float share, bool frozen);
+
+    using PairKey = std::tuple<uint32_t, uint32_t, uint32_t>;  // owner kind, owner, ability
+    std::map<PairKey, Pair> pairs_;
+    std::map<PairKey, uint32_t> courses_;
+    std::set<uint32_t> learned_;
+};
+
+} // namespace sim
