@@ -38,7 +38,8 @@ int32_t HoldSeconds(int32_t &heldSeconds, int32_t seconds)
 {
     if (seconds == 0)
         return 0;
-    if (heldSeconds == 0 || seconds < heldSeconds || seconds > heldSeconds + 2)
+    // A second up is the estimate wavering at a whole second; any more is news.
+    if (heldSeconds == 0 || seconds < heldSeconds || seconds > heldSeconds + 1)
         heldSeconds = seconds;
     return heldSeconds;
 }

@@ -28,7 +28,7 @@ double RemainingMs(const ButtonSlot &slot, const MatchNow &now);
 // Whole seconds, rounded up; 0 outside 1..3600.
 int32_t SecondsFromMs(double ms);
 // The number to show for the slot's widget (0 = none), smoothed by the held number: a
-// displayed number never goes up by 1 or 2. Updates heldSeconds. Runs under the lock.
+// displayed number never goes up by 1. Updates heldSeconds. Runs under the lock.
 int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible);
 int32_t HoldSeconds(int32_t &heldSeconds, int32_t seconds);
 

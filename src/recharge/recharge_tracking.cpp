@@ -25,62 +25,77 @@ float KnownLength(const TrackingTables &tables, const RechargeTrack &track)
     return track.ticksPerShare > 0.0f ? track.ticksPerShare : RememberedLength(tables, track.ability);
 }
 
-constexpr float kMoved = 0.0001f;  // a smaller rise is no movement of the sweep
-constexpr float kOffCourse = 0.03f;  // how far a share may lie from the known length's course
-// How long a sweep may be seen standing before it counts as stood still: the ticks the known
-// length takes to rise by kMoved, and two more; without a length, four (a recharge of an
-// hour rises by kMoved in 3.6 ticks).
-constexpr float kStandSlack = 2.0f;
-constexpr float kStandWithoutLength = 4.0f;
+// A share this much below the last one belongs to another recharge; no more above it is
+// no rise of the sweep (a share is exact to a few units of 6e-8).
+constexpr float kFallBack = 1e-6f;
+constexpr float kRise = 1e-6f;
+// How far a look may lie off the line of its stretch: a third of a tick's rise, and the
+// rounding of the shares.
+constexpr double kOffLine = 0.3;
+constexpr double kShareRounding = 1e-6;
+// A stretch over this much of a full recharge measures its length to a few parts in a
+// million, whatever was measured before.
+constexpr float kSureSpan = 0.05f;
 
 void StartStretch(RechargeTrack &track, float u, uint32_t tick)
 {
     track.firstShare = u;
-    track.movedShare = u;
+    track.firstTick = tick;
+    track.steps = 0;
     track.movedTick = tick;
-    track.firstTick = tick ? tick : 1;
 }
 
-// Whether the sweep, moving again, had been seen standing still since it last moved (its
-// previous sample at the same share, longer after the move than its pace explains).
-bool StoodStill(const RechargeTrack &track, float length)
+// Whether a look rising close after the last one lies on the line of the stretch so far: a
+// stand or a restart between the two would put it off the line.
+bool OnTheLine(const RechargeTrack &track, float u, uint32_t tick)
 {
-    float pace = length > 0.0f ? kMoved * length + kStandSlack : kStandWithoutLength;
-    return static_cast<float>(track.sampleTick - track.movedTick) > pace;
+    if (track.steps == 0)
+        return true;
+    double rate = (static_cast<double>(track.share) - track.firstShare) / (track.sampleTick - track.firstTick);
+    double expected = track.firstShare + rate * (tick - track.firstTick);
+    double off = u - expected;
+    double allowed = kOffLine * rate + kShareRounding;
+    return off <= allowed && off >= -allowed;
 }
 
-// Accepts u at tick; true when a new recharge starts. The length is learned only in an
-// update in which the sweep moved, over a stretch without a stand seen in it: after a stand
-// the stretch starts afresh where the sweep moves again.
-bool UpdateTrack(TrackingTables &tables, RechargeTrack &track, uint32_t ability, float u, uint32_t tick)
+void Learn(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
 {
-    float length = KnownLength(tables, track);
-    // Where the known length puts the sweep now: a share well ahead of it or well behind it
-    // belongs to another recharge (one that started again while the button was not shown).
-    bool offCourse = false;
-    if (length > 0.0f && track.sampleTick < tick) {
-        float expected = track.share + static_cast<float>(tick - track.sampleTick) / length;
-        offCourse = u > expected + kOffCourse || u < expected - kOffCourse;
+    float span = u - track.firstShare;
+    float length = static_cast<float>(tick - track.firstTick) / span;
+    if (!(track.ticksPerShare > 0.0f) || span >= track.lengthSpan || span >= kSureSpan) {
+        track.ticksPerShare = length;
+        track.lengthSpan = span;
     }
-    bool restart = track.firstTick == 0 || !(track.share > 0.0f) || u < track.share - 0.002f || offCourse;
-    if (restart) {
+    RememberLength(tables, track.ability, length, span);
+}
+
+// A look at the drawn share u at tick; true when it begins another recharge.
+bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
+{
+    bool known = track.share > 0.0f;
+    if (known && tick == track.sampleTick && !(u < track.share - kFallBack))
+        return false;  // the same tick seen again
+    bool another = !known || u < track.share - kFallBack;
+    if (another || tick - track.sampleTick > kCloseLookTicks) {
         StartStretch(track, u, tick);
-    } else if (u > track.movedShare + kMoved) {
-        if (StoodStill(track, length)) {
-            StartStretch(track, u, tick);
-        } else {
-            track.movedShare = u;
-            track.movedTick = tick;
-            if (track.firstTick < tick) {
-                track.ticksPerShare = static_cast<float>(tick - track.firstTick) / (u - track.firstShare);
-                RememberLength(tables, ability, track.ticksPerShare);
-            }
-        }
+    } else if (!(u > track.share + kRise)) {
+        track.steps = -1;  // it stood: what comes after is a stretch of its own
+    } else if (track.steps < 0) {
+        StartStretch(track, u, tick);
+    } else if (!OnTheLine(track, u, tick)) {
+        // Something happened before this step or in it: the step alone begins the next stretch.
+        StartStretch(track, track.share, track.sampleTick);
+        track.steps = 1;
+        track.movedTick = tick;
+    } else {
+        ++track.steps;
+        track.movedTick = tick;
+        if (track.steps >= 2)
+            Learn(tables, track, u, tick);
     }
-    track.seen = 1;
     track.share = u;
     track.sampleTick = tick;
-    return restart;
+    return another;
 }
 
 Decision NoNumber(ButtonSlot &slot, uint32_t key, float ticksLeft, const char *status, char letter)
@@ -88,6 +103,7 @@ Decision NoNumber(ButtonSlot &slot, uint32_t key, float ticksLeft, const char *s
     slot.ready = 1;
     slot.exact = 0;
     slot.key = key;
+    slot.heldSeconds = 0;  // a number after this one is not held down by it
     return Decision{false, false, ticksLeft, -1.0f, status, letter};
 }
 
@@ -123,6 +139,7 @@ UpdateReasons ReadUpdateReasons(const ReasonList &reasons, const UpdateWatch &wa
             out.locked |= reasons.codes[i] == 3;
         }
     }
+    out.ended = reasons.count >= 0 && !out.recharging;
     out.gameShare = out.recharging && watch.maxShare > 0.0f ? watch.maxShare : -1.0f;
     return out;
 }
@@ -135,34 +152,36 @@ float RememberedLength(const TrackingTables &tables, uint32_t ability)
     return 0.0f;
 }
 
-void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare)
+void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare, float span)
 {
     for (int32_t i = 0; i < tables.rememberedCount; ++i) {
-        if (tables.remembered[i].ability == ability) {
-            tables.remembered[i].ticksPerShare = ticksPerShare;
-            return;
-        }
+        RememberedDuration &kept = tables.remembered[i];
+        if (kept.ability != ability)
+            continue;
+        if (span >= kept.lengthSpan || span >= kSureSpan)
+            kept = RememberedDuration{ability, ticksPerShare, span};
+        return;
     }
     int32_t at = tables.rememberedCount < kRememberedCount ? tables.rememberedCount++ : ability % kRememberedCount;
-    tables.remembered[at] = RememberedDuration{ability, ticksPerShare};
+    tables.remembered[at] = RememberedDuration{ability, ticksPerShare, span};
 }
 
 Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpdate &update)
 {
     const UpdateReasons &reasons = update.reasons;
-    bool inRange = ShareInRange(reasons.gameShare);
+    bool drawn = ShareInRange(reasons.gameShare);
     RechargeTrack *leastUsed;
     RechargeTrack *track = FindOrClaim(tables, update.key, &leastUsed);
     if (track) {
         track->usedMs = update.freshMs;
-        if (inRange) {
-            // A new recharge: the number held from the one before must not smooth it.
-            if (UpdateTrack(tables, *track, update.ability, reasons.gameShare, update.tick))
+        if (drawn) {
+            // Another recharge: the number held from the one before must not smooth it.
+            if (Look(tables, *track, reasons.gameShare, update.tick))
                 slot.heldSeconds = 0;
-        } else if (update.slot < kAbilitySlots && reasons.readyHint) {
-            track->share = 0.0f;
+        } else if (reasons.ended || (update.slot < kAbilitySlots && reasons.readyHint)) {
+            track->share = 0.0f;  // nothing recharges: no look to count on from
         }
-    } else if (!inRange) {
+    } else if (!drawn) {
         return NoNumber(slot, update.key, 0.0f, "none", 'n');
     } else {
         track = leastUsed;
@@ -170,26 +189,27 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
         track->key = update.key;
         track->ability = update.ability;
         track->usedMs = update.freshMs;
-        UpdateTrack(tables, *track, update.ability, reasons.gameShare, update.tick);
+        Look(tables, *track, reasons.gameShare, update.tick);
         slot.heldSeconds = 0;
     }
 
-    bool hasShare = track->share > 0.0f;
-    bool moving = track->seen != 0 && track->sampleTick - track->movedTick <= 15;
-    const char *noneStatus = !hasShare || moving ? "none" : "share not moving: none";
-    char noneLetter = !hasShare || moving ? 'n' : 's';
-
+    if (!(track->share > 0.0f))
+        return NoNumber(slot, update.key, 0.0f, "none", 'n');
     if (reasons.locked)
-        return hasShare ? NoNumber(slot, update.key, 0.0f, "locked (reason 3): none", 'l')
-                        : NoNumber(slot, update.key, 0.0f, "none", 'n');
+        return NoNumber(slot, update.key, 0.0f, "locked (reason 3): none", 'l');
     float length = KnownLength(tables, *track);
-    if (!(length > 0.0f) || !hasShare || !moving)
-        return NoNumber(slot, update.key, 0.0f, noneStatus, noneLetter);
+    if (!(length > 0.0f))
+        return NoNumber(slot, update.key, 0.0f, "length not yet known: none", 'k');
+    // A drawn sweep may stand a while; without it, only a look at a moving sweep is counted on.
+    bool standing = drawn ? track->sampleTick - track->movedTick > kStandTicks : track->sampleTick != track->movedTick;
+    if (standing)
+        return NoNumber(slot, update.key, 0.0f, "share not moving: none", 's');
     if (update.slot < kAbilitySlots && update.enabled)
-        return NoNumber(slot, update.key, 0.0f, noneStatus, noneLetter);
-    float ticksLeft = length * (1.0f - track->share) - static_cast<float>(update.tick - track->sampleTick);
+        return NoNumber(slot, update.key, 0.0f, "none", 'n');
+    float ticksLeft = drawn ? length * (1.0f - reasons.gameShare)
+                            : length * (1.0f - track->share) - static_cast<float>(update.tick - track->sampleTick);
     if (!(ticksLeft > 0.5f))
-        return NoNumber(slot, update.key, ticksLeft, noneStatus, noneLetter);
+        return NoNumber(slot, update.key, ticksLeft, "none", 'n');
 
     if (slot.widget != update.widget || slot.key != update.key)
         slot.heldSeconds = 0;

@@ -8,23 +8,29 @@
 // recharge where it stands, and the learned length of a full recharge per ability, so that
 // another squad with the same ability gets a number from its first share.
 
+// What is known of one owner's recharge of one ability. The remaining time rests on the
+// length of a full recharge: while the game draws the sweep it is (1 - share) x length; while it
+// does not, it is counted on from the last look at which the sweep was seen moving. The length
+// is learned only from a steady stretch: looks close together in game time, each rising on
+// the line of the ones before, never across a stand, a gap, a restart or an early end.
 struct RechargeTrack {
     uint32_t key;           // 0 = free
     uint32_t ability;
-    float share;            // the last share accepted
-    float firstShare;       // the share at the start of the recharge followed
-    uint32_t sampleTick;    // tick of `share`
-    uint32_t firstTick;     // tick of `firstShare`; 0 = none (a start at tick 0 is 1)
-    float ticksPerShare;    // learned length of a full recharge in ticks; 0 = not learned
     uint32_t usedMs;        // tick count of the last lookup
-    float movedShare;       // the share at which the sweep was last seen moving
-    uint32_t movedTick;
-    int32_t seen;
+    float share;            // the last look's drawn share; 0 = no recharge known
+    uint32_t sampleTick;    // its tick
+    uint32_t movedTick;     // the tick the sweep was last seen rising (or first seen)
+    float firstShare;       // the first look of the steady stretch the last look ends
+    uint32_t firstTick;
+    int32_t steps;          // the stretch's rising steps; -1 = none (the sweep stood)
+    float ticksPerShare;    // the pair's length of a full recharge in ticks; 0 = not learned
+    float lengthSpan;       // the share the stretch it was measured over rose by
 };
 
 struct RememberedDuration {
     uint32_t ability;
     float ticksPerShare;
+    float lengthSpan;
 };
 
 constexpr int kTrackCount = 96;
@@ -45,6 +51,7 @@ struct UpdateReasons {
     bool recharging;
     bool locked;
     bool readyHint;
+    bool ended;       // the host gave its reasons and none is a recharge: nothing recharges now
     float gameShare;  // the share to learn from, -1 when none
 };
 UpdateReasons ReadUpdateReasons(const ReasonList &reasons, const UpdateWatch &watch);
@@ -79,9 +86,17 @@ struct Decision {
 // Runs under the recharge lock.
 Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpdate &update);
 
+// Ticks between two looks at a sweep that count as close together: only such looks make a
+// stretch to learn a length from.
+constexpr uint32_t kCloseLookTicks = 4;
+// A drawn sweep that has not risen for longer than this shows no number.
+constexpr uint32_t kStandTicks = 15;
+
 // The length of a full recharge remembered for an ability, 0 when none.
 float RememberedLength(const TrackingTables &tables, uint32_t ability);
-void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare);
+// Keeps a measured length unless the one kept was measured over a longer stretch (and so
+// more precisely), or the new stretch alone is long enough to be sure of.
+void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare, float span);
 
 // Whether the tick count fell back far enough to mean a new match.
 bool NewMatchBegun(int32_t tick, int32_t lastSeenTick);

@@ -18,7 +18,7 @@ ButtonUpdate UpdateFor(uint32_t owner, uint32_t tick, float share)
     update.widget = &g_widget;
     update.ability = 7;
     update.key = TrackingKey(7, 0, owner);
-    update.reasons = UpdateReasons{true, false, false, share};
+    update.reasons = UpdateReasons{true, false, false, false, share};
     update.lastCallShare = share;
     update.tick = tick;
     update.nowMs = update.freshMs = 1000 + tick;
@@ -40,10 +40,12 @@ int main(int argc, char **argv)
     bool full = argc > 1 && std::atoi(argv[1]) != 0;
     // The measured owner's track is the last one made, so a full table is scanned to its end.
     uint32_t owners = full ? kTrackCount : 1;
-    for (uint32_t owner = 1; owner <= owners; ++owner)
+    for (uint32_t owner = 1; owner <= owners; ++owner) {
         DecideButton(g_tables, g_slot, UpdateFor(owner, 100, 0.2f));
-    // The decision measured: the owner's next share, which teaches the length and gives a number.
-    Decision decision = DecideButtonOnce(UpdateFor(owners, 120, 0.25f));
+        DecideButton(g_tables, g_slot, UpdateFor(owner, 101, 0.2025f));
+    }
+    // The decision measured: the owner's third look, which teaches the length and gives a number.
+    Decision decision = DecideButtonOnce(UpdateFor(owners, 102, 0.205f));
     std::printf("decision with the track table %s: %s\n", full ? "full (96)" : "empty", decision.status);
     return 0;
 }

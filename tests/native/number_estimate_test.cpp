@@ -79,14 +79,16 @@ TEST(NumberEstimate, FromTheShares)
     EXPECT_EQ(RemainingMs(slot, MatchNow{true, 0, 150, 100.0f}), 0.0) << "a share that did not rise";
 }
 
-TEST(NumberEstimate, HeldNumberNeverRisesByOneOrTwo)
+TEST(NumberEstimate, HeldNumberNeverRisesByOne)
 {
+    // A rise of two is news: held down, the number would be two seconds off.
     struct Case {
         std::vector<int32_t> counts, shown;
     } cases[] = {
         {{10, 9, 10}, {10, 9, 9}},
         {{9, 12}, {9, 12}},
-        {{9, 11, 10, 8}, {9, 9, 9, 8}},
+        {{9, 11, 10, 8}, {9, 11, 10, 8}},
+        {{9, 10, 9, 8}, {9, 9, 9, 8}},
         {{5, 0, 6}, {5, 0, 5}},
     };
     for (const Case &c : cases) {

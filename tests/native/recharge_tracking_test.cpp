@@ -21,7 +21,7 @@ struct Tracking : ::testing::Test {
         update.widget = &widget;
         update.ability = ability;
         update.key = TrackingKey(ability, 0, owner);
-        update.reasons = UpdateReasons{share > 0.0f, false, false, share > 0.0f ? share : -1.0f};
+        update.reasons = UpdateReasons{share > 0.0f, false, false, false, share > 0.0f ? share : -1.0f};
         update.lastCallShare = share > 0.0f ? share : -1.0f;
         update.tick = tick;
         update.nowMs = update.freshMs = (ms += 50);
@@ -66,18 +66,21 @@ TEST(UpdateReasons, FromTheHostsListOrFromItsSweep)
     EXPECT_TRUE(r.recharging);
     EXPECT_FALSE(r.locked);
     EXPECT_FALSE(r.readyHint);
+    EXPECT_FALSE(r.ended) << "without the host's list, the sweep alone decides";
     EXPECT_FLOAT_EQ(r.gameShare, 0.4f);
 
     UpdateWatch noCalls{nullptr, 0, -1.0f, 0.0f};
     r = ReadUpdateReasons(unreported, noCalls);
     EXPECT_TRUE(r.readyHint);
     EXPECT_FALSE(r.recharging);
+    EXPECT_FALSE(r.ended);
     EXPECT_EQ(r.gameShare, -1.0f);
 
     ReasonList empty{0, {}};
     r = ReadUpdateReasons(empty, watch);
     EXPECT_TRUE(r.readyHint);
     EXPECT_FALSE(r.recharging);
+    EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.gameShare, -1.0f);
 
     ReasonList listed{3, {0x5, 0xE, 3}};
@@ -85,6 +88,13 @@ TEST(UpdateReasons, FromTheHostsListOrFromItsSweep)
     EXPECT_TRUE(r.recharging);
     EXPECT_TRUE(r.locked);
     EXPECT_FALSE(r.readyHint);
+    EXPECT_FALSE(r.ended);
+
+    ReasonList heldBack{1, {0x5}};
+    r = ReadUpdateReasons(heldBack, watch);
+    EXPECT_TRUE(r.ended) << "another reason than a recharge: nothing recharges";
+    EXPECT_FALSE(r.readyHint);
+    EXPECT_EQ(r.gameShare, -1.0f);
 
     ReasonList beyond16{20, {}};
     beyond16.codes[15] = 0xD;
@@ -94,72 +104,79 @@ TEST(UpdateReasons, FromTheHostsListOrFromItsSweep)
 TEST_F(Tracking, WorkedExampleOfTheEstimate)
 {
     // 400 ticks per share, share 0.25 at tick 1000; at tick 1004 with no share in range.
-    At(900, 0.0001f);
+    At(998, 0.245f);
+    At(999, 0.2475f);
     At(1000, 0.25f);
-    RechargeTrack *track = const_cast<RechargeTrack *>(TrackOf(7, 1));
-    ASSERT_NE(track, nullptr);
-    track->ticksPerShare = 400.0f;
-    track->movedTick = 1000;
     ButtonUpdate update = Update(1004, 0.0f);
-    update.reasons = UpdateReasons{false, false, false, -1.0f};
+    update.reasons = UpdateReasons{false, false, false, false, -1.0f};
     Decision decision = DecideButton(tables, slot, update);
     ASSERT_TRUE(decision.numberDue);
-    EXPECT_FLOAT_EQ(decision.ticksLeft, 296.0f);
-    EXPECT_EQ(slot.msLeft, 29600);
+    EXPECT_NEAR(decision.ticksLeft, 296.0f, 0.05f);
+    EXPECT_EQ(slot.msLeft / 10, 2960);
     EXPECT_EQ(slot.msLeftAt, 100400u);
-    EXPECT_NEAR(decision.sweep, 0.26f, 1e-6);
+    EXPECT_NEAR(decision.sweep, 0.26f, 1e-4);
     EXPECT_STREQ(decision.status, "sweep pushed");
     EXPECT_EQ(slot.exact, 1);
     EXPECT_EQ(slot.ready, 0);
 }
 
-TEST_F(Tracking, LearnsTheLengthAndRemembersItPerAbility)
+TEST_F(Tracking, LearnsTheLengthFromThreeSteadyLooksAndRemembersItPerAbility)
 {
-    EXPECT_FALSE(At(100, 0.10f).numberDue) << "one share: no length yet";
-    Decision second = At(120, 0.15f);  // 20 ticks for 0.05: 400 ticks per share
+    Decision first = At(100, 0.10f);
+    EXPECT_FALSE(first.numberDue);
+    EXPECT_STREQ(first.status, "length not yet known: none");
+    EXPECT_EQ(first.letter, 'k');
+    EXPECT_FALSE(At(101, 0.1025f).numberDue) << "one step may span anything: no length from it";
+    Decision third = At(102, 0.105f);
     EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.1f);
     EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.1f);
-    ASSERT_TRUE(second.numberDue);
-    EXPECT_NEAR(second.ticksLeft, 340.0f, 0.1f);
-    EXPECT_STREQ(second.status, "number");
+    ASSERT_TRUE(third.numberDue);
+    EXPECT_NEAR(third.ticksLeft, 358.0f, 0.1f);
+    EXPECT_STREQ(third.status, "number");
 
     // Another squad with the same ability: a number from its first share.
     Decision other = At(130, 0.50f, 7, 2);
     ASSERT_TRUE(other.numberDue);
     EXPECT_NEAR(other.ticksLeft, 200.0f, 0.1f);
-    // A different ability learns nothing from it.
-    EXPECT_FALSE(At(130, 0.50f, 8, 2).numberDue);
+    EXPECT_FALSE(At(130, 0.50f, 8, 2).numberDue) << "a different ability learns nothing from it";
 }
 
-TEST_F(Tracking, RestartRules)
+// What one look does to the stretch the length is learned from, after looks at ticks 100,
+// 101, 102 on a 400-tick recharge (0.10, 0.1025, 0.105).
+TEST_F(Tracking, WhatALookDoesToTheStretch)
 {
-    At(100, 0.30f);
-    At(110, 0.325f);  // 400 ticks per share: 0.35 expected at tick 120
+    At(100, 0.10f);
+    At(101, 0.1025f);
+    At(102, 0.105f);
     struct Case {
         const char *name;
         uint32_t tick;
         float share;
-        bool restarts;
+        bool another;      // another recharge: the held number goes
+        uint32_t firstTick;  // where the stretch begins after it
+        int32_t steps;
     } cases[] = {
-        {"fell to 0.20", 111, 0.20f, true},
-        {"fell by 0.001", 111, 0.324f, false},
-        {"ran ahead by more than 0.03", 120, 0.35f + 0.031f, true},
-        {"ahead by less than 0.03", 120, 0.35f + 0.029f, false},
-        {"as fast as the known length", 120, 0.35f, false},
-        {"fell behind by more than 0.03 (started again unseen)", 120, 0.35f - 0.031f, true},
-        {"behind by less than 0.03", 120, 0.35f - 0.02f, false},
-        {"far behind: another recharge since", 400, 0.50f, true},
+        {"on the line", 103, 0.1075f, false, 100, 3},
+        {"on the line after a tick without a look", 104, 0.11f, false, 100, 3},
+        {"the same tick again", 102, 0.105f, false, 100, 2},
+        {"fell back: another recharge", 103, 0.0025f, true, 103, 0},
+        {"fell back within the tick", 102, 0.0025f, true, 102, 0},
+        {"stood", 103, 0.105f, false, 100, -1},
+        {"after a gap of five ticks", 107, 0.1175f, false, 107, 0},
+        {"off the line (a tick's stand inside the step)", 104, 0.1075f, false, 102, 1},
+        {"off the line (a restart inside the step)", 104, 0.0050f, true, 104, 0},
+        {"far ahead of the line", 103, 0.2f, false, 102, 1},
     };
     for (const Case &c : cases) {
         TrackingTables saved = tables;
         ButtonSlot savedSlot = slot;
-        slot.heldSeconds = 5;
+        slot.heldSeconds = 36;
         At(c.tick, c.share);
-        EXPECT_EQ(TrackOf(7, 1)->firstTick == c.tick, c.restarts) << c.name;
-        EXPECT_EQ(slot.heldSeconds, c.restarts ? 0 : 5) << c.name << ": the held number cleared only by a restart";
-        if (c.restarts) {
-            EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.1f) << c.name << ": the learned length kept";
-        }
+        const RechargeTrack *track = TrackOf(7, 1);
+        EXPECT_EQ(track->firstTick, c.firstTick) << c.name;
+        EXPECT_EQ(track->steps, c.steps) << c.name;
+        EXPECT_NEAR(track->ticksPerShare, 400.0f, 0.5f) << c.name << ": the length learned is kept";
+        EXPECT_EQ(slot.heldSeconds == 0, c.another) << c.name;
         tables = saved;
         slot = savedSlot;
     }
@@ -168,68 +185,73 @@ TEST_F(Tracking, RestartRules)
 TEST_F(Tracking, ARechargeStartedAgainUnseenIsRightAtOnce)
 {
     At(100, 0.20f);
-    At(140, 0.30f);  // 400 ticks per share
+    At(101, 0.2025f);
+    At(102, 0.205f);  // 400 ticks per share
     // Not shown for 300 ticks: that recharge ended and another began; back at 0.50.
-    Decision back = At(440, 0.50f);
+    Decision back = At(402, 0.50f);
     ASSERT_TRUE(back.numberDue);
-    EXPECT_NEAR(back.ticksLeft, 200.0f, 0.5f) << "the learned length kept";
+    EXPECT_NEAR(back.ticksLeft, 200.0f, 0.5f) << "the drawn share and the learned length";
+    // A little behind where the one before would be: the drawn share decides all the same.
+    Decision behind = At(430, 0.56f);
+    ASSERT_TRUE(behind.numberDue);
+    EXPECT_NEAR(behind.ticksLeft, 176.0f, 0.5f);
     EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.5f);
-    Decision next = At(441, 0.5025f);
-    EXPECT_NEAR(next.ticksLeft, 199.0f, 0.5f);
 }
 
 TEST_F(Tracking, AStandTeachesNoLength)
 {
     At(100, 0.10f);
-    At(101, 0.1025f);  // 400 ticks per share, 359 ticks left
+    At(101, 0.1025f);
+    At(102, 0.105f);  // 400 ticks per share, 358 ticks left
     // The game holds the recharge still for 30 ticks: the number stays where the truth is
     // until the stand hides it, and nothing is learned.
-    for (uint32_t tick = 102; tick <= 131; ++tick) {
-        Decision d = At(tick, 0.1025f);
+    for (uint32_t tick = 103; tick <= 132; ++tick) {
+        Decision d = At(tick, 0.105f);
         EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.1f) << "tick " << tick;
-        if (tick - 101 <= 15)
-            EXPECT_NEAR(d.ticksLeft, 359.0f, 0.1f) << "tick " << tick;
+        if (tick - 102 <= kStandTicks)
+            EXPECT_NEAR(d.ticksLeft, 358.0f, 0.1f) << "tick " << tick;
         else
             EXPECT_STREQ(d.status, "share not moving: none") << "tick " << tick;
     }
-    slot.heldSeconds = 36;
-    // Moving again: the stretch starts afresh there, the length stays, the held number too.
-    Decision moving = At(132, 0.105f);
-    EXPECT_EQ(TrackOf(7, 1)->firstTick, 132u);
-    EXPECT_EQ(slot.heldSeconds, 36);
+    // Moving again: a stretch of its own from there; the number at once from the drawn share.
+    Decision moving = At(133, 0.1075f);
+    EXPECT_EQ(TrackOf(7, 1)->firstTick, 133u);
     ASSERT_TRUE(moving.numberDue);
-    EXPECT_NEAR(moving.ticksLeft, 358.0f, 0.1f);
-    At(140, 0.125f);
+    EXPECT_NEAR(moving.ticksLeft, 357.0f, 0.1f);
+    At(134, 0.11f);
+    At(135, 0.1125f);
     EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.5f) << "learned from the stretch after the stand";
     EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.5f) << "another squad inherits the true length";
 }
 
 TEST_F(Tracking, ASlowSweepIsNoStand)
 {
-    // An hour: 0.0001 of a share every 3.6 ticks; a sample every tick.
+    // An hour: 1/36000 of a share a tick, a look every tick.
     for (uint32_t tick = 100; tick <= 160; ++tick)
         At(tick, 0.2f + static_cast<float>(tick - 100) / 36000.0f);
     EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 36000.0f, 400.0f);
     EXPECT_EQ(TrackOf(7, 1)->firstTick, 100u) << "one stretch throughout";
 }
 
-TEST_F(Tracking, KnownLengthOf400From030To036In10TicksRestarts)
+TEST_F(Tracking, AShorterStretchDoesNotReplaceALongerOne)
 {
-    At(100, 0.20f);
-    At(140, 0.30f);  // 400 ticks per share
-    EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.5f);
-    TrackingTables saved = tables;
-    At(150, 0.36f);
-    EXPECT_EQ(TrackOf(7, 1)->firstTick, 150u) << "0.36 > 0.30 + 10/400 + 0.03";
-    tables = saved;
-    At(150, 0.35f);
-    EXPECT_EQ(TrackOf(7, 1)->firstTick, 100u);
+    for (uint32_t tick = 100; tick <= 140; ++tick)
+        At(tick, 0.1f + static_cast<float>(tick - 100) / 400.0f);
+    float learned = TrackOf(7, 1)->ticksPerShare;
+    EXPECT_NEAR(learned, 400.0f, 0.01f);
+    // Another recharge whose first steps measure a little off: the long measure stays.
+    At(200, 0.01f);
+    At(201, 0.0125f);
+    At(202, 0.0150002f);
+    EXPECT_EQ(TrackOf(7, 1)->ticksPerShare, learned);
+    EXPECT_EQ(RememberedLength(tables, 7), learned);
 }
 
 TEST_F(Tracking, OutcomesAndTheirStatuses)
 {
     At(100, 0.10f);
-    At(120, 0.15f);
+    At(101, 0.1025f);
+    At(102, 0.105f);
     struct Case {
         const char *name;
         void (*change)(ButtonUpdate &);
@@ -237,14 +259,20 @@ TEST_F(Tracking, OutcomesAndTheirStatuses)
         const char *status;
         char letter;
     } cases[] = {
-        {"locked with a share", [](ButtonUpdate &u) { u.reasons = UpdateReasons{true, true, false, 0.16f}; }, false,
-         "locked (reason 3): none", 'l'},
+        {"locked with a share", [](ButtonUpdate &u) { u.reasons = UpdateReasons{true, true, false, false, 0.1075f}; },
+         false, "locked (reason 3): none", 'l'},
         {"a usable ability button", [](ButtonUpdate &u) { u.enabled = true; }, false, "none", 'n'},
-        {"remembered, host reports none", [](ButtonUpdate &u) { u.reasons = UpdateReasons{false, false, false, -1.0f}; },
-         true, "number (remembered)", 'n'},
+        {"remembered, host reports none",
+         [](ButtonUpdate &u) { u.reasons = UpdateReasons{false, false, false, false, -1.0f}; }, true,
+         "number (remembered)", 'n'},
+        {"recharging, no sweep drawn", [](ButtonUpdate &u) { u.reasons = UpdateReasons{true, false, false, false, -1.0f}; },
+         true, "number", 'n'},
+        {"the host says nothing recharges",
+         [](ButtonUpdate &u) { u.reasons = UpdateReasons{false, false, false, true, -1.0f}; }, false, "none", 'n'},
         {"the host's sweep agrees", [](ButtonUpdate &) {}, true, "number", 'n'},
         {"the host's sweep disagrees", [](ButtonUpdate &u) { u.lastCallShare = 0.05f; }, true, "sweep pushed", 's'},
-        {"ready hint: no push", [](ButtonUpdate &u) {
+        {"ready hint: no push",
+         [](ButtonUpdate &u) {
              u.lastCallShare = 0.05f;
              u.reasons.readyHint = true;
          },
@@ -253,7 +281,7 @@ TEST_F(Tracking, OutcomesAndTheirStatuses)
     for (const Case &c : cases) {
         TrackingTables saved = tables;
         ButtonSlot savedSlot = slot;
-        ButtonUpdate update = Update(121, 0.1525f);
+        ButtonUpdate update = Update(103, 0.1075f);
         c.change(update);
         Decision d = DecideButton(tables, slot, update);
         EXPECT_EQ(d.numberDue, c.numberDue) << c.name;
@@ -266,11 +294,43 @@ TEST_F(Tracking, OutcomesAndTheirStatuses)
     }
 }
 
+TEST_F(Tracking, AnEndWithoutTheSweepForgetsTheLook)
+{
+    At(100, 0.10f);
+    At(101, 0.1025f);
+    At(102, 0.105f);
+    slot.heldSeconds = 36;
+    ButtonUpdate ended = Update(110, 0.0f);
+    ended.reasons = UpdateReasons{false, false, false, true, -1.0f};
+    EXPECT_FALSE(DecideButton(tables, slot, ended).numberDue);
+    EXPECT_EQ(slot.heldSeconds, 0) << "no number held over the next recharge";
+    ButtonUpdate later = Update(120, 0.0f);
+    later.reasons = UpdateReasons{true, false, false, false, -1.0f};
+    EXPECT_FALSE(DecideButton(tables, slot, later).numberDue) << "nothing to count on";
+    Decision again = At(121, 0.0025f);
+    ASSERT_TRUE(again.numberDue);
+    EXPECT_NEAR(again.ticksLeft, 399.0f, 0.1f);
+}
+
+TEST_F(Tracking, NoCountingOnFromASweepSeenStanding)
+{
+    At(100, 0.10f);
+    At(101, 0.1025f);
+    At(102, 0.105f);
+    At(103, 0.105f);  // stood
+    ButtonUpdate missing = Update(104, 0.0f);
+    missing.reasons = UpdateReasons{true, false, false, false, -1.0f};
+    Decision d = DecideButton(tables, slot, missing);
+    EXPECT_FALSE(d.numberDue);
+    EXPECT_STREQ(d.status, "share not moving: none");
+}
+
 TEST_F(Tracking, GlobalSlotIgnoresTheEnabledByte)
 {
     At(100, 0.10f);
-    At(120, 0.15f);
-    ButtonUpdate update = Update(121, 0.1525f);
+    At(101, 0.1025f);
+    At(102, 0.105f);
+    ButtonUpdate update = Update(103, 0.1075f);
     update.slot = 18;
     update.enabled = true;
     EXPECT_TRUE(DecideButton(tables, slot, update).numberDue);
@@ -279,10 +339,12 @@ TEST_F(Tracking, GlobalSlotIgnoresTheEnabledByte)
 TEST_F(Tracking, ShareNotMovingForMoreThan15Ticks)
 {
     At(100, 0.10f);
-    At(120, 0.15f);
-    At(130, 0.15f);
-    EXPECT_TRUE(At(135, 0.15f).numberDue) << "15 ticks without movement";
-    Decision stopped = At(136, 0.15f);
+    At(101, 0.1025f);
+    At(102, 0.105f);
+    for (uint32_t tick = 103; tick < 117; tick += 2)
+        At(tick, 0.105f);  // seen standing, a look every other tick
+    EXPECT_TRUE(At(117, 0.105f).numberDue) << "15 ticks without movement";
+    Decision stopped = At(118, 0.105f);
     EXPECT_FALSE(stopped.numberDue);
     EXPECT_STREQ(stopped.status, "share not moving: none");
     EXPECT_EQ(stopped.letter, 's');
@@ -291,14 +353,15 @@ TEST_F(Tracking, ShareNotMovingForMoreThan15Ticks)
 TEST_F(Tracking, HalfATickLeftOrLessShowsNothing)
 {
     At(100, 0.10f);
-    At(120, 0.15f);
+    At(101, 0.1025f);
+    At(102, 0.105f);
     // 400 ticks per share: 0.9988 leaves 0.48 ticks, 0.9985 leaves 0.6.
     TrackingTables saved = tables;
-    Decision d = At(121, 0.9988f);
+    Decision d = At(103, 0.9988f);
     EXPECT_FALSE(d.numberDue);
     EXPECT_NEAR(d.ticksLeft, 0.48f, 0.001f);
     tables = saved;
-    EXPECT_TRUE(At(121, 0.9985f).numberDue);
+    EXPECT_TRUE(At(103, 0.9985f).numberDue);
 }
 
 TEST_F(Tracking, NoTrackAndNoShareIsNone)
@@ -322,15 +385,21 @@ TEST_F(Tracking, AFullTableReplacesTheLeastRecentlyUsedTrack)
     EXPECT_NE(TrackOf(7, 1), nullptr);
 }
 
-TEST(RememberedDurations, OverwriteByAbilityWhenFull)
+TEST(RememberedDurations, KeepTheLongerMeasureAndOverwriteByAbilityWhenFull)
 {
     TrackingTables tables{};
     for (uint32_t ability = 1; ability <= kRememberedCount; ++ability)
-        RememberLength(tables, ability, static_cast<float>(ability));
-    RememberLength(tables, 5, 55.0f);
-    EXPECT_EQ(RememberedLength(tables, 5), 55.0f);
+        RememberLength(tables, ability, static_cast<float>(ability), 0.01f);
+    RememberLength(tables, 5, 55.0f, 0.02f);
+    EXPECT_EQ(RememberedLength(tables, 5), 55.0f) << "a longer stretch replaces";
+    RememberLength(tables, 5, 56.0f, 0.005f);
+    EXPECT_EQ(RememberedLength(tables, 5), 55.0f) << "a shorter one does not";
+    RememberLength(tables, 5, 57.0f, 0.05f);
+    EXPECT_EQ(RememberedLength(tables, 5), 57.0f) << "a stretch long enough to be sure replaces";
+    RememberLength(tables, 5, 58.0f, 0.01f);
+    EXPECT_EQ(RememberedLength(tables, 5), 57.0f);
     EXPECT_EQ(tables.rememberedCount, kRememberedCount);
-    RememberLength(tables, 100, 9.0f);  // 100 mod 48 = 4
+    RememberLength(tables, 100, 9.0f, 0.01f);  // 100 mod 48 = 4
     EXPECT_EQ(RememberedLength(tables, 100), 9.0f);
     EXPECT_EQ(tables.remembered[4].ability, 100u);
 }
@@ -379,7 +448,7 @@ TEST_F(Tracking, ALengthFarBeyondAnHourShowsNothing)
     ASSERT_NE(track, nullptr);
     track->ticksPerShare = 1e9f;
     ButtonUpdate update = Update(101, 0.0f);
-    update.reasons = UpdateReasons{true, false, false, -1.0f};
+    update.reasons = UpdateReasons{true, false, false, false, -1.0f};
     Decision d = DecideButton(tables, slot, update);
     EXPECT_GT(d.ticksLeft, 8e8f);
     EXPECT_EQ(slot.msLeft, kTooLongMs);

@@ -11,21 +11,21 @@ namespace sim {
 
 namespace {
 
+// The numbers an event's word takes, in this order: at (a squad or a button), ability, value.
 struct EventWord {
     const char *word;
     PlayKind kind;
-    int numbers;  // after the word: at, then ability, then value, as the kind takes them
-    bool takesAbility;
+    bool at, ability, value;
 };
 
 const EventWord kEventWords[] = {
-    {"select", PlayKind::Select, 1, false},     {"use", PlayKind::Use, 2, true},
-    {"restart", PlayKind::Restart, 2, true},    {"end", PlayKind::EndEarly, 2, true},
-    {"freeze", PlayKind::Freeze, 3, true},      {"lock", PlayKind::Lock, 3, true},
-    {"holdback", PlayKind::HoldBack, 3, true},  {"sweeps", PlayKind::Sweeps, 1, false},
-    {"order", PlayKind::Order, 1, false},       {"guse", PlayKind::GlobalUse, 1, false},
-    {"gfreeze", PlayKind::GlobalFreeze, 2, false}, {"grestart", PlayKind::GlobalRestart, 1, false},
-    {"gend", PlayKind::GlobalEnd, 1, false},
+    {"select", PlayKind::Select, true, false, false},       {"use", PlayKind::Use, true, true, false},
+    {"restart", PlayKind::Restart, true, true, false},      {"end", PlayKind::EndEarly, true, true, false},
+    {"freeze", PlayKind::Freeze, true, true, true},         {"lock", PlayKind::Lock, true, true, true},
+    {"holdback", PlayKind::HoldBack, true, true, true},     {"sweeps", PlayKind::Sweeps, false, false, true},
+    {"order", PlayKind::Order, false, false, true},         {"guse", PlayKind::GlobalUse, true, false, false},
+    {"gfreeze", PlayKind::GlobalFreeze, true, false, true}, {"grestart", PlayKind::GlobalRestart, true, false, false},
+    {"gend", PlayKind::GlobalEnd, true, false, false},
 };
 
 const EventWord *WordOfKind(PlayKind kind)
@@ -49,10 +49,12 @@ std::string EventText(const PlayEvent &event)
     const EventWord *word = WordOfKind(event.kind);
     if (!word)
         return "?";
-    std::string text = Format("%s %d", word->word, static_cast<int>(event.at));
-    if (word->takesAbility)
+    std::string text = word->word;
+    if (word->at)
+        text += Format(" %d", static_cast<int>(event.at));
+    if (word->ability)
         text += Format(" %u", event.ability);
-    if (word->numbers == 3 || (!word->takesAbility && word->numbers == 2))
+    if (word->value)
         text += Format(" %d", static_cast<int>(event.value));
     return text;
 }
@@ -194,10 +196,11 @@ PlayMatch ParseMatch(const std::string &text)
             const EventWord *event = WordOfText(word);
             Expect(event != nullptr, "a known entry in the match text, found \"%s\"", word.c_str());
             PlayEvent parsed{event->kind};
-            parsed.at = static_cast<int32_t>(reader.Number());
-            if (event->takesAbility)
+            if (event->at)
+                parsed.at = static_cast<int32_t>(reader.Number());
+            if (event->ability)
                 parsed.ability = static_cast<uint32_t>(reader.Number());
-            if (event->numbers == 3 || (!event->takesAbility && event->numbers == 2))
+            if (event->value)
                 parsed.value = static_cast<int32_t>(reader.Number());
             match.events.push_back(parsed);
         }

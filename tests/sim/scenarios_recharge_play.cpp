@@ -63,3 +63,108 @@ SCENARIO(recharge_random_play)
     ReportFigures(run.figures, first);
     Expect(failures == 0, "no random match to fail, %d failed (seeds%s)", failures, failed.c_str());
 }
+
+namespace {
+
+// Plays the match, every frame held against the truth; fails on the first fault.
+void ExpectTruthThroughout(const Context &ctx, const char *text)
+{
+    StartRechargeHost(ctx, "", nullptr, true);
+    static World world;
+    HudThread hud;
+    PlayRun run(hud, world);
+    long failed = run.Play(ParseMatch(text));
+    Expect(failed < 0, "every frame as the truth has it: %s", run.Fault().what.c_str());
+    Expect(run.figures.compared > 0, "numbers shown to compare with the truth");
+}
+
+} // namespace
+
+// A stand right after the first looks (the same share seen twice): the stand teaches no
+// length, so the numbers after it, and another squad's first number of the same ability,
+// rest on the true length.
+SCENARIO(recharge_after_stand)
+{
+    ExpectTruthThroughout(ctx, "ability 7 142; squad 0 1326 7; squad 0 1327 7;"
+                               "use 0 7; tick 1; freeze 0 7 1; select 0; frames 1; play 1 1; freeze 0 7 0; frames 1;"
+                               "play 30 1; select 1; play 1 1; use 1 7; play 40 1");
+}
+
+// A squad selected again during a stand it did not see begin: the drawn share gives the
+// remaining time through the stand, and after it.
+SCENARIO(recharge_reselected_in_stand)
+{
+    ExpectTruthThroughout(ctx, "ability 7 470; ability 8 100; squad 1 1281 8; squad 1 1282 7;"
+                               "select 1; frames 1; use 1 7; play 1 1; select 0; play 1 1; freeze 1 7 1;"
+                               "play 1 1; select 1; play 30 1; freeze 1 7 0; play 40 1");
+}
+
+// A stand while the squad was not selected: nothing is learned across the gap, so the
+// numbers after it rest on the true length.
+SCENARIO(recharge_stand_unseen)
+{
+    ExpectTruthThroughout(ctx, "ability 7 330; ability 8 100; squad 1 1281 7; squad 1 1282 8;"
+                               "use 0 7; select 0; frames 1; play 1 1; select 1; play 1 1; freeze 0 7 1;"
+                               "frames 1; select 0; play 20 1; freeze 0 7 0; play 60 1");
+}
+
+// A long recharge started again while its squad was not selected, the sweep on return a
+// little behind where the recharge before would stand: the drawn share decides.
+SCENARIO(recharge_restarted_behind)
+{
+    ExpectTruthThroughout(ctx, "ability 7 3000; ability 8 100; squad 1 1281 7; squad 1 1282 8;"
+                               "select 0; play 2 1; use 0 7; play 10 1; select 1; play 50 1; restart 0 7;"
+                               "play 140 1; select 0; play 100 1");
+}
+
+// A restart in view one tick after the use (the same share seen twice) teaches no length
+// twice as long.
+SCENARIO(recharge_restart_after_use)
+{
+    ExpectTruthThroughout(ctx, "ability 7 400; squad 1 1281 7;"
+                               "select 0; play 2 1; use 0 7; play 1 1; restart 0 7; play 80 2");
+}
+
+// A recharge the game ends early, the ability held back for another reason, then used
+// again: no number while it does not recharge, then the new recharge's own.
+SCENARIO(recharge_ended_early)
+{
+    ExpectTruthThroughout(ctx, "ability 7 2140; squad 1 1281 7;"
+                               "select 0; play 2 1; use 0 7; play 30 1; end 0 7; holdback 0 7 1; play 10 1;"
+                               "holdback 0 7 0; play 2 1; use 0 7; play 60 1");
+}
+
+// A stand seen, then the sweep gone: the add-on knows the sweep stood at its last look, so it
+// does not count down from there while the truth stands still.
+SCENARIO(recharge_count_through_stand)
+{
+    ExpectTruthThroughout(ctx, "ability 7 87; squad 1 1311 7;"
+                               "select 0; frames 1; use 0 7; play 2 1; freeze 0 7 1; play 1 1; tick 3; sweeps 0;"
+                               "frames 1; play 8 1; tick 1; play 3 1; sweeps 1; play 5 1; freeze 0 7 0; play 40 1");
+}
+
+// A stand first seen after a stretch without the sweep: the drawn share and the known length
+// give the remaining time, so the number is due from that first look on.
+SCENARIO(recharge_stand_after_gap)
+{
+    ExpectTruthThroughout(ctx, "ability 7 400; squad 1 1282 7;"
+                               "use 0 7; select 0; frames 1; play 3 1; freeze 0 7 1; play 2 1; sweeps 0;"
+                               "play 7 1; sweeps 1; play 10 1; freeze 0 7 0; play 30 1");
+}
+
+// A number of a recharge that ended early is not held over the next one: no number in
+// between, then the new recharge's own from its first share.
+SCENARIO(recharge_held_through_none)
+{
+    ExpectTruthThroughout(ctx, "ability 7 50; squad 1 1281 7;"
+                               "select 0; play 2 1; use 0 7; play 26 3; end 0 7; frames 2; use 0 7; play 30 3");
+}
+
+// A recharge used again unseen whose first share is the one last seen of the recharge before:
+// its number is due from that first share on, every frame of it.
+SCENARIO(recharge_reuse_same_share)
+{
+    ExpectTruthThroughout(ctx, "ability 7 40; squad 1 1281 7; squad 1 1282 7;"
+                               "select 1; play 2 1; use 1 7; play 5 1; select 0; play 1 1; use 0 7; play 1 1;"
+                               "select 1; play 50 1; use 0 7; tick 1; select 0; frames 4; play 10 4");
+}
