@@ -9,15 +9,16 @@ bool SettingsLookDue(SettingsWatch &watch, uint32_t now)
 }
 
 SettingsFileLook LookAtSettingsFile(const SettingsWatch &watch, const SettingsFileProbe &probe, bool evenUnchanged,
-                                    uint64_t *writeTime)
+                                    SettingsFileFound *found)
 {
-    uint64_t size = 0;
-    *writeTime = 0;
-    if (!probe.attributes(probe.context, writeTime, &size))
+    if (!probe.attributes(probe.context, &found->writeTime, &found->size)) {
+        // A failed query may have written part of an answer.
+        *found = SettingsFileFound{0, 0};
         return SettingsFileLook::Gone;
-    if (*writeTime == watch.writeTime && !evenUnchanged)
+    }
+    if (found->writeTime == watch.writeTime && !evenUnchanged)
         return SettingsFileLook::Unchanged;
-    if (size > kSettingsFileMaxBytes)
+    if (found->size > kSettingsFileMaxBytes)
         return SettingsFileLook::TooLarge;
     return probe.opens(probe.context) ? SettingsFileLook::Readable : SettingsFileLook::Locked;
 }
@@ -47,11 +48,12 @@ SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook loo
     return SettingsFileAction::Keep;
 }
 
-SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const SettingsFileProbe &probe)
+SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const SettingsFileProbe &probe,
+                                     SettingsFileFound *found)
 {
+    *found = SettingsFileFound{0, 0};
     if (!SettingsLookDue(watch, now))
         return SettingsFileAction::Keep;
-    uint64_t writeTime;
-    SettingsFileLook look = LookAtSettingsFile(watch, probe, false, &writeTime);
-    return DecideSettingsFile(watch, look, writeTime);
+    SettingsFileLook look = LookAtSettingsFile(watch, probe, false, found);
+    return DecideSettingsFile(watch, look, found->writeTime);
 }

@@ -27,6 +27,12 @@ struct SettingsFileProbe {
     void *context;
 };
 
+// The file as one look found it.
+struct SettingsFileFound {
+    uint64_t writeTime;
+    uint64_t size;  // bytes
+};
+
 // What one look found.
 enum class SettingsFileLook {
     Gone,       // not there (or its attributes cannot be read)
@@ -50,14 +56,16 @@ bool SettingsLookDue(SettingsWatch &watch, uint32_t now);
 
 // One look: one attribute query, then an open test only for a file whose write time differs
 // from the one in force (or for any file found, with `evenUnchanged`) and whose size is within
-// bounds. `writeTime` receives the time found.
+// bounds. `found` receives the write time and size (zero for a file that is gone).
 SettingsFileLook LookAtSettingsFile(const SettingsWatch &watch, const SettingsFileProbe &probe, bool evenUnchanged,
-                                    uint64_t *writeTime);
+                                    SettingsFileFound *found);
 
 // The decision on a look, and what the watch remembers of it: a read or a file too large
 // takes the write time found as the one in force; a locked file does not, so the next look
 // tries it again, and is said once per write time.
 SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook look, uint64_t writeTime);
 
-// The HUD thread's check: a due look and its decision; Keep when none is due.
-SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const SettingsFileProbe &probe);
+// The HUD thread's check: a due look and its decision; Keep when none is due. `found` receives
+// what the look found, for the caller's line.
+SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const SettingsFileProbe &probe,
+                                     SettingsFileFound *found);

@@ -107,13 +107,17 @@ TEST(SettingsWatch, OneCheck)
         file.writeTime = c.writeTime;
         file.size = c.size;
         SettingsWatch watch = c.before;
-        SettingsFileAction action = CheckSettingsFile(watch, c.now, file.Probe());
+        SettingsFileFound found{1, 1};
+        SettingsFileAction action = CheckSettingsFile(watch, c.now, file.Probe(), &found);
         EXPECT_STREQ(Name(action), Name(c.action));
         EXPECT_EQ(watch.writeTime, c.after.writeTime);
         EXPECT_EQ(watch.reportedTime, c.after.reportedTime);
         EXPECT_EQ(watch.lastLookMs, c.after.lastLookMs);
         EXPECT_EQ(file.queries, c.queries);
         EXPECT_EQ(file.opens, c.opens);
+        bool lookedAtIt = c.queries == 1 && c.exists;
+        EXPECT_EQ(found.writeTime, lookedAtIt ? c.writeTime : 0u);
+        EXPECT_EQ(found.size, lookedAtIt ? c.size : 0u);
     }
 }
 
@@ -124,9 +128,10 @@ TEST(SettingsWatch, LookEvenUnchanged)
     FakeFile file;
     file.writeTime = 700;
     SettingsWatch watch{700, 0, 0};
-    uint64_t found = 0;
+    SettingsFileFound found{};
     EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Readable);
-    EXPECT_EQ(found, 700u);
+    EXPECT_EQ(found.writeTime, 700u);
+    EXPECT_EQ(found.size, 100u);
     EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), false, &found), SettingsFileLook::Unchanged);
     file.locked = true;
     EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Locked);
@@ -135,7 +140,7 @@ TEST(SettingsWatch, LookEvenUnchanged)
     file.writeTime = 800;
     auto lookAndDecide = [&] {
         SettingsFileLook look = LookAtSettingsFile(watch, file.Probe(), true, &found);
-        return DecideSettingsFile(watch, look, found);
+        return DecideSettingsFile(watch, look, found.writeTime);
     };
     EXPECT_EQ(lookAndDecide(), SettingsFileAction::SayTooLarge);
     EXPECT_EQ(watch.writeTime, 800u);
@@ -195,7 +200,8 @@ TEST(SettingsWatch, RandomCourseAgainstTheFile)
                 stableSince = now;
             int queries = file.queries, opens = file.opens;
             uint64_t timeBefore = watch.writeTime;
-            SettingsFileAction action = CheckSettingsFile(watch, now, file.Probe());
+            SettingsFileFound found;
+            SettingsFileAction action = CheckSettingsFile(watch, now, file.Probe(), &found);
             if (file.queries != queries) {
                 ASSERT_EQ(file.queries, queries + 1) << "one attribute query per look";
                 ASSERT_TRUE(!looked || now - lastLook >= 1000) << "two looks within " << now - lastLook << " ms";
@@ -222,6 +228,7 @@ TEST(SettingsWatch, RandomCourseAgainstTheFile)
                 break;
             case SettingsFileAction::SayTooLarge:
                 ASSERT_GT(file.size, kSettingsFileMaxBytes);
+                ASSERT_EQ(found.size, file.size);
                 ASSERT_NE(file.writeTime, timeBefore) << "a large file said again at the write time in force";
                 break;
             case SettingsFileAction::Keep:
