@@ -1,4 +1,5 @@
-// The library's entry: everything the add-on does starts at process attach.
+// The library's entry, above every feature it starts: everything the add-on does starts at
+// process attach.
 #include <windows.h>
 
 #include "clock/show_clock.h"
