@@ -24,3 +24,8 @@ bool TopFallbackDue(uint32_t gameMs, uint32_t nowMs, uint32_t lastPanelFrameMs, 
 {
     return gameMs > 4000u && nowMs - lastPanelFrameMs > 3000u && menuFramesSincePanel > 120;
 }
+
+bool TopFallbackHolds(int32_t filePlace, int32_t topFallback)
+{
+    return filePlace == kPlaceTop && topFallback != 0;
+}

@@ -22,3 +22,7 @@ ClockAction ClockActionFor(ClockHost host, int32_t place, int32_t topFallback);
 // the Menu button: strictly more than 4000 ms of game time, 3000 ms of wall time since the
 // panel's last frame and 120 Menu button frames since then.
 bool TopFallbackDue(uint32_t gameMs, uint32_t nowMs, uint32_t lastPanelFrameMs, int32_t menuFramesSincePanel);
+
+// After an edit of the file while a Top clock stands under the Menu button: whether it stays
+// there. Only a file that still asks for Top with the fallback on keeps it.
+bool TopFallbackHolds(int32_t filePlace, int32_t topFallback);

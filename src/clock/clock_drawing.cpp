@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "clock/clock_frame.h"
+#include "clock/clock_course.h"
 #include "clock/clock_layout.h"
 #include "clock/clock_settings.h"
 #include "clock/clock_text.h"
@@ -13,11 +13,7 @@
 
 namespace {
 
-HudMovie *g_clockMovie;
-HudMovie *g_hostMovies[kClockHostCount];
-int32_t g_clockShown = -1;
-uint32_t g_lastClockCheck;
-char g_lastClockText[kClockTimeChars];
+ClockCourse g_course = {nullptr, 0, {}, -1, 0, ""};
 char g_menuLabel[32];
 
 constexpr char kPlate[] = "menu_btn.ov_plate";
@@ -154,67 +150,44 @@ void MakeClock(HudMovie *movie, ClockHost host)
                       clock.y, Presence(movie));
 }
 
-void StartMaking(HudMovie *movie, ClockHost host, uint32_t now)
+void Make(HudMovie *movie, ClockHost host, uint32_t now)
 {
-    g_clockMovie = movie;
-    g_lastClockCheck = now;
-    g_hostMovies[host] = movie;
-    g_clockShown = -1;
-    g_lastClockText[0] = '\0';
+    ClockMade(g_course, host, movie, now);
     MakeClock(movie, host);
 }
 
-void ChangeVisibility(HudMovie *movie, int32_t shown)
+void LogHidden()
 {
-    if (shown) {
-        MatchLogWrite("clock shown");
-        g_clockShown = 1;
-        SetFieldsVisible(movie, true, g_clockSettings.shadow == 1);
-    } else {
-        if (g_clockShown == 1) {
-            uint32_t gameMs = MatchGameTimeMs();
-            MatchLogWrite("clock hidden: match %lu:%02lu of game time", GameMinutes(gameMs),
-                          GameSecondsOfMinute(gameMs));
-            EndTopFallbackOnHide();
-        }
-        g_clockShown = 0;
-        SetFieldsVisible(movie, false, false);
-    }
-    // With the place now in force, after a re-read the hiding may just have made.
+    uint32_t gameMs = MatchGameTimeMs();
+    MatchLogWrite("clock hidden: match %lu:%02lu of game time", GameMinutes(gameMs), GameSecondsOfMinute(gameMs));
+}
+
+// The plate and the label follow the clock's visibility in the place in force.
+void PlateAndLabelFollow(HudMovie *movie, bool shown)
+{
     const ClockSettings &settings = g_clockSettings;
     if (settings.plate && ClockPlaceHasPlate(settings.place))
-        MovieSetVisible(movie, kPlate, shown != 0);
+        MovieSetVisible(movie, kPlate, shown);
     if (settings.place == kPlaceMenu && g_menuLabel[0])
         SetMenuLabelX(movie, shown ? kMenuLabelShiftedX : kMenuLabelX);
 }
 
-} // namespace
-
-void ForgetClockMovie()
+// The fields hidden, and in the Menu button movie the plate hidden and the button and its
+// label given their own places back.
+void HideIn(HudMovie *movie, ClockHost host)
 {
-    g_clockMovie = nullptr;
+    SetFieldsVisible(movie, false, false);
+    if (host != kHostMenuButton)
+        return;
+    if (MovieInstanceExists(movie, kPlate))
+        MovieSetVisible(movie, kPlate, false);
+    SetPathNumber(movie, "_root.menu_btn._y", kMenuButtonY);
+    if (g_menuLabel[0])
+        SetMenuLabelX(movie, kMenuLabelX);
 }
 
-void DrawClock(HudMovie *movie, ClockHost host, uint32_t now)
+void SendTime(HudMovie *movie, const char *time)
 {
-    int32_t mayShow = g_clockSettings.enabled ? ClockMayShow() : 0;
-    if (g_clockMovie != movie) {
-        StartMaking(movie, host, now);
-    } else if (now - g_lastClockCheck > 3000) {
-        g_lastClockCheck = now;
-        if (!MovieInstanceExists(movie, "ov_clock"))
-            StartMaking(movie, host, now);
-    }
-    if (g_clockShown != mayShow)
-        ChangeVisibility(movie, mayShow);
-    if (!mayShow)
-        return;
-
-    char time[kClockTimeChars];
-    FormatClockTime(time, MatchGameTimeMs());
-    if (std::strcmp(time, g_lastClockText) == 0)
-        return;
-    std::memcpy(g_lastClockText, time, sizeof time);
     const ClockSettings &settings = g_clockSettings;
     char wrapped[kClockWrappedChars];
     const char *align = WrapClockTime(wrapped, settings.place, time);
@@ -226,19 +199,68 @@ void DrawClock(HudMovie *movie, ClockHost host, uint32_t now)
     SetPathValue(movie, "_root.ov_clock.htmlText", SetString(value, markup));
 }
 
+} // namespace
+
+void ForgetClockMovie()
+{
+    MakeClockAgain(g_course);
+}
+
+bool LeaveOldClockMovie(HudMovie *movie, ClockHost host)
+{
+    ClockLeaving left = LeaveOldMovie(g_course, host, movie);
+    if (!left.movie)
+        return false;
+    // A movie the game has freed is not called: it is simply forgotten.
+    if (HudMovie *old = IsHostMovie(&left.movie))
+        HideIn(old, host);
+    if (left.wasShown)
+        LogHidden();
+    return left.wasShown;
+}
+
+bool DrawClock(HudMovie *movie, ClockHost host, uint32_t now, bool mayShow)
+{
+    switch (MakingFor(g_course, movie, now)) {
+    case ClockMaking::Make:
+        Make(movie, host, now);
+        break;
+    case ClockMaking::Check:
+        if (!MovieInstanceExists(movie, "ov_clock"))
+            Make(movie, host, now);
+        break;
+    case ClockMaking::Keep:
+        break;
+    }
+    bool shownHidden = false;
+    switch (ShowingFor(g_course, mayShow)) {
+    case ClockShowing::Show:
+        MatchLogWrite("clock shown");
+        SetFieldsVisible(movie, true, g_clockSettings.shadow == 1);
+        PlateAndLabelFollow(movie, true);
+        break;
+    case ClockShowing::HideShown:
+        LogHidden();
+        shownHidden = true;
+        [[fallthrough]];
+    case ClockShowing::Hide:
+        SetFieldsVisible(movie, false, false);
+        PlateAndLabelFollow(movie, false);
+        break;
+    case ClockShowing::Keep:
+        break;
+    }
+    if (!mayShow)
+        return shownHidden;
+    char time[kClockTimeChars];
+    FormatClockTime(time, MatchGameTimeMs());
+    if (TimeTextDue(g_course, time))
+        SendTime(movie, time);
+    return shownHidden;
+}
+
 void ReleaseClock(HudMovie *movie, ClockHost host)
 {
-    if (g_hostMovies[host] != movie)
-        return;
-    SetFieldsVisible(movie, false, false);
-    if (host == kHostMenuButton) {
-        if (MovieInstanceExists(movie, kPlate))
-            MovieSetVisible(movie, kPlate, false);
-        SetPathNumber(movie, "_root.menu_btn._y", kMenuButtonY);
-        if (g_menuLabel[0])
-            SetMenuLabelX(movie, kMenuLabelX);
-    }
-    g_hostMovies[host] = nullptr;
-    if (g_clockMovie == movie)
-        g_clockMovie = nullptr;
+    if (ReleaseDue(g_course, host, movie))
+        HideIn(movie, host);
 }

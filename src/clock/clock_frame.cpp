@@ -33,6 +33,12 @@ void SetTopFallback(int32_t active)
     __atomic_store_n(&g_topFallbackActive, active, __ATOMIC_RELAXED);
 }
 
+// A match is running, and it is online unless OnlineOnly is off.
+bool ClockMayShow()
+{
+    return MatchIsRunning() != 0 && (g_clockSettings.onlineOnly == 0 || MatchIsOnline() != 0);
+}
+
 // The Menu button form while the place is Top: the clock moves under the button once the
 // victory point panel has stayed away long enough.
 bool TopFallbackStarts(uint32_t now)
@@ -43,10 +49,31 @@ bool TopFallbackStarts(uint32_t now)
         !TopFallbackDue(MatchGameTimeMs(), now, g_lastVictoryPanelFrame, g_menuFramesSinceVictoryPanel))
         return false;
     SetTopFallback(1);
-    ReadClockSettings(false);
+    UseClockSettings(true);
     ForgetClockMovie();
     MatchLogWrite("no victory point counter in this match: the clock under the Menu button");
     return true;
+}
+
+// A clock that showed under the Menu button for the fallback and hid goes back to its place.
+void EndTopFallbackOnHide()
+{
+    if (!TopFallbackActive())
+        return;
+    SetTopFallback(0);
+    UseClockSettings(false);
+}
+
+// An edited file: the fallback holds only while the file still asks for a Top clock with the
+// fallback on; any other place, or TopFallback=0, is the player's new choice.
+void TakeEditedSettings()
+{
+    const ClockSettings &file = ClockFileSettings();
+    if (TopFallbackActive() && !TopFallbackHolds(file.place, file.topFallback))
+        SetTopFallback(0);
+    UseClockSettings(TopFallbackActive());
+    LogClockSettingsReRead();
+    ForgetClockMovie();
 }
 
 void ClockFrame(HudForm *form, ClockHost host)
@@ -55,34 +82,27 @@ void ClockFrame(HudForm *form, ClockHost host)
     if (!movie)
         return;
     uint32_t now = GetTickCount();
-    CheckClockSettingsFile(now);
+    if (ClockSettingsFileReRead(now))
+        TakeEditedSettings();
+    if (LeaveOldClockMovie(movie, host))
+        EndTopFallbackOnHide();
     ClockAction action = ClockActionFor(host, g_clockSettings.place, g_clockSettings.topFallback);
     if (action == ClockAction::FallbackCheck)
         action = TopFallbackStarts(now) ? ClockAction::Draw : ClockAction::Release;
-    if (action == ClockAction::Draw)
-        DrawClock(movie, host, now);
-    else
+    if (action == ClockAction::Release) {
         ReleaseClock(movie, host);
+        return;
+    }
+    bool mayShow = g_clockSettings.enabled && ClockMayShow();
+    if (DrawClock(movie, host, now, mayShow))
+        EndTopFallbackOnHide();
 }
 
 } // namespace
 
-bool ClockMayShow()
-{
-    return MatchIsRunning() != 0 && (g_clockSettings.onlineOnly == 0 || MatchIsOnline() != 0);
-}
-
 bool TopFallbackActive()
 {
     return __atomic_load_n(&g_topFallbackActive, __ATOMIC_RELAXED) != 0;
-}
-
-void EndTopFallbackOnHide()
-{
-    if (!TopFallbackActive())
-        return;
-    SetTopFallback(0);
-    ReadClockSettings(true);
 }
 
 void __attribute__((thiscall)) MenuButtonFrameHook(HudForm *form, float arg)
@@ -99,7 +119,7 @@ void __attribute__((thiscall)) VictoryPanelFrameHook(HudForm *form, float arg)
     g_menuFramesSinceVictoryPanel = 0;
     if (TopFallbackActive() && g_clockSettings.enabled && ClockMayShow()) {
         SetTopFallback(0);
-        ReadClockSettings(true);
+        UseClockSettings(false);
         ForgetClockMovie();
         MatchLogWrite("the victory point counter is back: the clock at the top again");
     }

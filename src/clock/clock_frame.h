@@ -15,9 +15,5 @@ void __attribute__((thiscall)) MinimapFrameHook(HudForm *form, float arg);
 // What each slot held before its hook: the host's own update or another add-on's hook.
 extern uint32_t g_clockFramePrevious[kClockHostCount];
 
-// A match is running, and it is online unless OnlineOnly is off.
-bool ClockMayShow();
 // Set while a Top clock is drawn under the Menu button because the panel does not run.
 bool TopFallbackActive();
-// A clock that hides while under the Menu button for the fallback goes back to its place.
-void EndTopFallbackOnHide();

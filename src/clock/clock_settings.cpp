@@ -23,7 +23,34 @@ bool SameIgnoringCase(const wchar_t *text, const char *word)
     return *text == L'\0';
 }
 
+int32_t NoInt(void *, const wchar_t *, int32_t fallback)
+{
+    return fallback;
+}
+
+void NoText(void *, const wchar_t *, const wchar_t *fallback, wchar_t *out, unsigned chars)
+{
+    unsigned at = 0;
+    for (; fallback[at] != L'\0' && at + 1 < chars; ++at)
+        out[at] = fallback[at];
+    out[at] = L'\0';
+}
+
 } // namespace
+
+void StoreClockSettings(ClockSettings &to, const ClockSettings &from)
+{
+    static_assert(sizeof(ClockSettings) == 16 * sizeof(uint32_t), "sixteen words");
+    auto *words = reinterpret_cast<uint32_t *>(&to);
+    const auto *source = reinterpret_cast<const uint32_t *>(&from);
+    for (int i = 0; i < 16; ++i)
+        __atomic_store_n(&words[i], source[i], __ATOMIC_RELAXED);
+}
+
+void DefaultClockSettings(bool useConfiguredPlace, ClockSettings &out)
+{
+    ParseClockSettings(ClockIni{NoInt, NoText, nullptr}, useConfiguredPlace, out);
+}
 
 ClockPlace PlaceFromText(const wchar_t *text)
 {

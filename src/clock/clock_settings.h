@@ -12,7 +12,7 @@ enum ClockPlace : int32_t {
 
 // The [Orvane] section of Orvane.ini. The frame thread reads it while showClock may read the
 // file again on another thread: every field is one 32-bit word, written in key order.
-struct ClockSettings {
+struct ClockSettings {  // sixteen 32-bit words
     int32_t enabled;
     int32_t place;  // a ClockPlace
     int32_t fontSize;
@@ -46,6 +46,13 @@ struct ClockIni {
 // Reads the sixteen keys in their order into `out`, defaults following the place, values kept
 // within their bounds. With useConfiguredPlace false the place is Under whatever the file says.
 void ParseClockSettings(const ClockIni &ini, bool useConfiguredPlace, ClockSettings &out);
+
+// Copies the record a word at a time, in key order, each word whole: another thread may read
+// the record meanwhile.
+void StoreClockSettings(ClockSettings &to, const ClockSettings &from);
+
+// Every key's default, as for a file that is not there.
+void DefaultClockSettings(bool useConfiguredPlace, ClockSettings &out);
 
 ClockPlace PlaceFromText(const wchar_t *text);
 

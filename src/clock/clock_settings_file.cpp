@@ -2,17 +2,19 @@
 
 #include <windows.h>
 
-#include "clock/clock_drawing.h"
-#include "clock/clock_frame.h"
-#include "clock/clock_settings.h"
 #include "core/match_core.h"
 #include "startup/addon_paths.h"
+#include "startup/settings_file_probe.h"
+#include "startup/settings_watch.h"
 #include "startup/text_log.h"
 
 namespace {
 
-FILETIME g_settingsWriteTime;
-uint32_t g_lastSettingsCheck;
+SettingsWatch g_watch;
+// The file's values with its own place, and with Under for the top fallback.
+ClockSettings g_fileSettings;
+ClockSettings g_underSettings;
+bool g_anyRead;
 
 int32_t ReadInt(void *path, const wchar_t *key, int32_t fallback)
 {
@@ -25,41 +27,89 @@ void ReadText(void *path, const wchar_t *key, const wchar_t *fallback, wchar_t *
     GetPrivateProfileStringW(L"Orvane", key, fallback, out, chars, static_cast<const wchar_t *>(path));
 }
 
-bool LastWriteTime(const wchar_t *path, FILETIME &time)
+void ReadBoth(wchar_t *path)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
-        return false;
-    time = data.ftLastWriteTime;
-    return true;
+    ClockIni ini{ReadInt, ReadText, path};
+    ParseClockSettings(ini, true, g_fileSettings);
+    ParseClockSettings(ini, false, g_underSettings);
+    g_anyRead = true;
+}
+
+// What a file that cannot be read leaves: the values read last, or before any every default.
+void KeepValues()
+{
+    if (g_anyRead)
+        return;
+    DefaultClockSettings(true, g_fileSettings);
+    DefaultClockSettings(false, g_underSettings);
+    g_anyRead = true;
+}
+
+// True when the file was read.
+bool Act(SettingsFileAction action, const SettingsFileFound &found, wchar_t *path)
+{
+    switch (action) {
+    case SettingsFileAction::Read:
+        ReadBoth(path);
+        return true;
+    case SettingsFileAction::SayLocked:
+        MatchLogWrite("Orvane.ini could not be opened (another program holds it): the values in force stay; tried "
+                      "again every second");
+        break;
+    case SettingsFileAction::SayTooLarge:
+        MatchLogWrite("Orvane.ini not read: %lu KiB, more than the 64 KiB a settings file may have; the values in "
+                      "force stay",
+                      static_cast<unsigned long>((found.size + 1023) / 1024));
+        break;
+    case SettingsFileAction::Keep:
+        break;
+    }
+    KeepValues();
+    return false;
 }
 
 } // namespace
 
-void ReadClockSettings(bool useConfiguredPlace)
+void ReadClockSettingsFile()
 {
     // One copy for the whole read: every key comes from the same file.
     wchar_t path[kPathChars];
     CopyClockSettingsPath(path);
-    LastWriteTime(path, g_settingsWriteTime);
-    ParseClockSettings(ClockIni{ReadInt, ReadText, path}, useConfiguredPlace, g_clockSettings);
+    SettingsFileFound found;
+    SettingsFileLook look = LookAtSettingsFile(g_watch, SettingsFileProbeAt(path), true, &found);
+    SettingsFileAction action = DecideSettingsFile(g_watch, look, found.writeTime);
+    if (look == SettingsFileLook::Gone)
+        ReadBoth(path);
+    else
+        Act(action, found, path);
 }
 
-void CheckClockSettingsFile(uint32_t now)
+bool ClockSettingsFileReRead(uint32_t now)
 {
-    if (now - g_lastSettingsCheck <= 999)
-        return;
-    g_lastSettingsCheck = now;
+    if (!SettingsLookDue(g_watch, now))
+        return false;
     wchar_t path[kPathChars];
     CopyClockSettingsPath(path);
-    FILETIME written;
-    if (!LastWriteTime(path, written) || CompareFileTime(&written, &g_settingsWriteTime) == 0)
-        return;
-    ReadClockSettings(!TopFallbackActive());
+    SettingsFileFound found;
+    SettingsFileLook look = LookAtSettingsFile(g_watch, SettingsFileProbeAt(path), false, &found);
+    return Act(DecideSettingsFile(g_watch, look, found.writeTime), found, path);
+}
+
+const ClockSettings &ClockFileSettings()
+{
+    return g_fileSettings;
+}
+
+void UseClockSettings(bool underForFallback)
+{
+    StoreClockSettings(g_clockSettings, underForFallback ? g_underSettings : g_fileSettings);
+}
+
+void LogClockSettingsReRead()
+{
     const ClockSettings &settings = g_clockSettings;
     MatchLogWrite("Orvane.ini re-read: Enabled=%d FontSize=%d Color=%06lX Shadow=%d OnlineOnly=%d",
                   static_cast<int>(settings.enabled), static_cast<int>(settings.fontSize),
                   static_cast<unsigned long>(settings.color & 0xFFFFFFu), static_cast<int>(settings.shadow),
                   static_cast<int>(settings.onlineOnly));
-    ForgetClockMovie();
 }

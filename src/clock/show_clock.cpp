@@ -47,10 +47,16 @@ void HookClockSlot(ClockHost host)
 
 void ShowClock()
 {
-    ReadClockSettings(!TopFallbackActive());
+    ReadClockSettingsFile();
+    UseClockSettings(TopFallbackActive());
     MatchLogWrite("the clock of an older Orvane.dll, shown by the match core of another add-on");
-    if (!g_clockSettings.enabled)
+    if (!g_clockSettings.enabled) {
+        // Hooked once, the frames follow edits of Enabled; before, nothing runs that could.
+        if (InterlockedCompareExchange(&g_clockHooksInstalled, 0, 0) == 0)
+            MatchLogWrite("the clock is off (Enabled=0 in Orvane.ini): nothing hooked; set Enabled=1 and start the "
+                          "game again");
         return;
+    }
     if (InterlockedExchange(&g_clockHooksInstalled, 1) != 0)
         return;
     for (int host = 0; host < kClockHostCount; ++host)

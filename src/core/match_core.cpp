@@ -1,7 +1,5 @@
 #include "core/match_core.h"
 
-#include "clock/show_clock.h"
-
 #include "patch/host_profile.h"
 #include "patch/memory_probe.h"
 #include "startup/addon_paths.h"
@@ -13,6 +11,9 @@ MatchState g_matchState;
 namespace {
 
 const MatchCoreRecord *g_adoptedRecord;
+// What showClock runs once its paths are in place; set by the start-up before the record is
+// published.
+ClockService g_clockService;
 // Replaced by showClock on a sibling's thread while the HUD thread reads the clock settings.
 PublishedPath g_clockSettingsPath;
 
@@ -59,7 +60,8 @@ void QUELLIN_CDECL OwnShowClock(const wchar_t *settingsPath, const wchar_t *logP
         SetClockSettingsPath(settingsPath);
     if (IsReadableWideString(logPath, kPathChars))
         SetMatchLogPath(logPath);
-    ShowClock();
+    if (g_clockService)
+        g_clockService();
 }
 
 } // namespace
@@ -68,6 +70,11 @@ const MatchCoreRecord g_ownRecord = {
     kMatchCoreVersion, OwnIsLoading,  OwnIsOnline,           OwnIsRunning, OwnGameTimeMs,
     OwnTickCount,      OwnMsPerTick, OwnDrawThroughDirect3D, OwnShowClock,
 };
+
+void SetClockService(ClockService service)
+{
+    g_clockService = service;
+}
 
 void AdoptMatchCore(const MatchCoreRecord *record)
 {

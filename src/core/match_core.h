@@ -4,6 +4,11 @@
 #include "core/match_core_record.h"
 #include "core/match_state.h"
 
+// What the record's showClock runs once it has taken the paths it is given. Set once, before
+// MatchCoreStart publishes the record.
+using ClockService = void (*)();
+void SetClockService(ClockService service);
+
 // Publishes the own match core, or adopts the one a sibling add-on published first.
 void MatchCoreStart(const wchar_t *directory, const wchar_t *settingsPath, const char *clientName);
 

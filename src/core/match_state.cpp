@@ -7,7 +7,9 @@ int32_t StateIsLoading(const MatchState &state)
 
 int32_t StateIsRunning(const MatchState &state)
 {
-    return LoadField(state.inMatch) != 0 && LoadField(state.ticks) != 0 && LoadField(state.ended) == 0;
+    if (LoadEnded(state) != 0)
+        return 0;
+    return LoadField(state.inMatch) != 0 && LoadField(state.ticks) != 0;
 }
 
 int32_t SessionFlagsOnline(uint32_t flags)

@@ -25,6 +25,19 @@ template <typename T> void StoreField(T &field, T value)
     __atomic_store_n(&field, value, __ATOMIC_RELAXED);
 }
 
+// A new match writes `ended` after its ticks and `inMatch`, and a reader reads it before them:
+// a reader that sees the new match's `ended` sees its ticks too, so no answer mixes the ticks
+// of a match that is over with the `ended` of the next.
+inline void StoreEnded(MatchState &state, int32_t ended)
+{
+    __atomic_store_n(&state.ended, ended, __ATOMIC_RELEASE);
+}
+
+inline int32_t LoadEnded(const MatchState &state)
+{
+    return __atomic_load_n(&state.ended, __ATOMIC_ACQUIRE);
+}
+
 constexpr uint32_t ONLINE_SESSION_MASK = 0x558;
 constexpr float kMsPerTick = 100.0f;
 

@@ -30,7 +30,7 @@ void StartMatch(MatchState &state, void *world, const char *label, const MatchTr
     StoreField(state.lastTickWallMs, 0u);
     StoreField(state.ticks, 0);
     StoreField(state.inMatch, 1);
-    StoreField(state.ended, 0);
+    StoreEnded(state, 0);
     StoreField(state.firstTickWallMs, 0u);
 }
 
@@ -82,7 +82,7 @@ void TrackSetGameOver(MatchState &state, const MatchTrackerEnv &env)
         Log(env, "game over (SetGameOver): %lu:%02lu of game time, clock off", Minutes(gameMs), Seconds(gameMs));
         ReportTickRate(state, "game over", env);
     }
-    StoreField(state.ended, 1);
+    StoreEnded(state, 1);
 }
 
 void TrackEndScript(MatchState &state, const MatchTrackerEnv &env)
@@ -94,14 +94,14 @@ void TrackEndScript(MatchState &state, const MatchTrackerEnv &env)
         ReportTickRate(state, "end of scripts", env);
     }
     if (LoadField(state.inMatch) == 1)
-        StoreField(state.ended, 1);
+        StoreEnded(state, 1);
 }
 
 void TrackLoadingScreen(MatchState &state, const MatchTrackerEnv &env)
 {
     if (LoadField(state.inMatch) != 1 || LoadField(state.ticks) == 0 || LoadField(state.ended) != 0)
         return;
-    StoreField(state.ended, 1);
+    StoreEnded(state, 1);
     uint32_t gameMs = LoadField(state.gameMs);
     Log(env, "loading screen out of the match: %lu:%02lu of game time, clock off", Minutes(gameMs), Seconds(gameMs));
 }

@@ -158,6 +158,17 @@ TEST(ClockSettings, FilesAndTheirValues)
     }
 }
 
+// The values of a file that cannot be read before any was: what no file at all gives.
+TEST(ClockSettings, DefaultsAsNoFile)
+{
+    for (bool configured : {true, false}) {
+        ClockSettings settings;
+        std::memset(&settings, 0xA5, sizeof settings);
+        DefaultClockSettings(configured, settings);
+        ExpectSettings(settings, configured ? kTopDefaults : UnderDefaults(), configured ? "top" : "under");
+    }
+}
+
 TEST(ClockSettings, ValuesAreKeptWithinTheirBounds)
 {
     struct Case {

@@ -49,8 +49,12 @@ HMODULE StartClockHost(const Context &ctx, const ClockHostOptions &options)
 
 ShownClock ClockIn(HudFormKind host)
 {
+    return ClockInMovie(FormMovie(host));
+}
+
+ShownClock ClockInMovie(HudMovie *movie)
+{
     ShownClock shown;
-    HudMovie *movie = FormMovie(host);
     shown.clock = ClipState(movie, "ov_clock");
     shown.shadow = ClipState(movie, "ov_clock_sh");
     shown.made = shown.clock.exists && shown.shadow.exists;
@@ -121,6 +125,31 @@ void ExpectLinesInOrder(const std::wstring &log, const std::vector<std::string> 
 std::string MovieText(HudMovie *movie)
 {
     return Format("%08X", reinterpret_cast<uint32_t>(movie));
+}
+
+ClockMatch &StartClockMatch()
+{
+    SetUpdatedAbilityButtons(0);
+    static ClockMatch match;
+    HostSimulatePre(match.world);
+    match.hud.Frames(2);
+    return match;
+}
+
+void ExpectTrueTime(ClockMatch &match, HudFormKind host, int ticks, bool parens)
+{
+    for (int i = 0; i < ticks; ++i) {
+        match.hud.PlayTicks(match.world, 1);
+        ShownClock shown = ClockIn(host);
+        std::string truth = ClockText(TrueGameMs());
+        if (parens)
+            truth = "(" + truth + ")";
+        Expect(shown.problem.empty(), "the clock's markup in the %s movie: %s", HudFormName(host),
+               shown.problem.c_str());
+        Expect(shown.visible && shown.text == truth && shown.shadowText == truth,
+               "the %s movie to show %s at %u ms of game time, found %s \"%s\"", HudFormName(host), truth.c_str(),
+               TrueGameMs(), shown.visible ? "visible" : "hidden", shown.text.c_str());
+    }
 }
 
 } // namespace sim

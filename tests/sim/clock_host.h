@@ -36,6 +36,7 @@ struct ShownClock {
     std::string problem;          // markup that is not the clock's form, or ""
 };
 ShownClock ClockIn(HudFormKind host);
+ShownClock ClockInMovie(HudMovie *movie);
 // The time text of the game time in ms: "mm:ss", from an hour on "h:mm:ss".
 std::string ClockText(uint32_t ms);
 // The simulation's true game time of the current match.
@@ -49,5 +50,32 @@ void ExpectLinesInOrder(const std::wstring &log, const std::vector<std::string> 
 void ExpectOrvaneLinesInOrder(const Context &ctx, const std::vector<std::string> &prefixes);
 // A host movie's address as the add-on's lines give it.
 std::string MovieText(HudMovie *movie);
+
+// A match and the HUD thread that plays beside it.
+struct ClockMatch {
+    World world;
+    HudThread hud;
+};
+// A match started (SimulatePre) with the HUD playing two frames before the first tick. No
+// squad is selected: the frames update no ability button, so that they stay quick.
+ClockMatch &StartClockMatch();
+// Every tick: the host shows the true game time, as plain text or in parentheses.
+void ExpectTrueTime(ClockMatch &match, HudFormKind host, int ticks, bool parens = false);
+
+// Runs HUD frames freely until `done` holds; the milliseconds it took.
+template <typename Done> DWORD FramesUntil(HudThread &hud, Done done, DWORD limitMs)
+{
+    DWORD start = GetTickCount();
+    hud.StartFreeRunning(10);
+    while (!done() && GetTickCount() - start < limitMs)
+        Sleep(5);
+    DWORD took = GetTickCount() - start;
+    hud.StopFreeRunning();
+    return took;
+}
+
+// A change of the file is compared at most once a second; a frame under the emulator may
+// take this long on top.
+const DWORD kFrameSlackMs = 400;
 
 } // namespace sim

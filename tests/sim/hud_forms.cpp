@@ -134,6 +134,13 @@ void SetFormMovieWord(HudFormKind form, uint32_t word)
     InterlockedExchange(reinterpret_cast<volatile long *>(&g_forms[form].object[1]), static_cast<long>(word));
 }
 
+void SetFormMovie(HudFormKind form, HudMovie *movie)
+{
+    Expect(g_laid, "the HUD forms laid");
+    g_forms[form].movie = movie;
+    SetFormMovieWord(form, reinterpret_cast<uint32_t>(movie));
+}
+
 void SetVictoryPanelRunning(bool running)
 {
     InterlockedExchange(&g_running, running);

@@ -34,6 +34,9 @@ HudForm *FormOf(HudFormKind form);
 HudMovie *FormMovie(HudFormKind form);  // the movie it was laid with
 // The word at the form's offset 4, as the game could hold it (garbage included).
 void SetFormMovieWord(HudFormKind form, uint32_t word);
+// The form gets a new movie, as when the game builds the Menu button or a panel again; call
+// it between frames.
+void SetFormMovie(HudFormKind form, HudMovie *movie);
 // The victory point panel runs its update only in matches with victory points.
 void SetVictoryPanelRunning(bool running);
 

@@ -417,6 +417,12 @@ void SetClipGeometry(HudMovie *movie, const std::string &path, double x, double 
     });
 }
 
+void RetireMovie(HudMovie *movie)
+{
+    StateOf(movie);
+    InterlockedExchange(reinterpret_cast<volatile long *>(&movie->vtable), static_cast<long>(0xFEEEFEEEu));
+}
+
 void RemoveClip(HudMovie *movie, const std::string &path)
 {
     UnderLock(movie, [&path](MovieState &state) { EraseTree(state, path); });

@@ -87,6 +87,9 @@ uint32_t MovieVtable();
 void SetClipGeometry(HudMovie *movie, const std::string &path, double x, double y, double width, double height);
 // The clip and its children gone, as a reloaded HUD loses what an add-on made in it.
 void RemoveClip(HudMovie *movie, const std::string &path);
+// The game freed the movie: the object's first word no longer leads to the movies' table
+// (the clips stay readable here for the scenario).
+void RetireMovie(HudMovie *movie);
 // While refused, "_root.createTextField" makes nothing and returns false.
 void RefuseTextFields(HudMovie *movie, bool refused);
 

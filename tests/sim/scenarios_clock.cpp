@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clock_host.h"
+#include "expected_lines.h"
 #include "match_host.h"
 #include "siblings.h"
 
@@ -20,39 +21,6 @@ bool Near(double a, double b)
 }
 
 const HudFormKind kHosts[] = {kMenuButtonForm, kVictoryPanel, kMinimapPanel};
-
-struct ClockMatch {
-    World world;
-    HudThread hud;
-};
-
-// A match started (SimulatePre) with the HUD playing two frames before the first tick. No
-// squad is selected: the frames update no ability button, so that they stay quick.
-ClockMatch &StartClockMatch()
-{
-    SetUpdatedAbilityButtons(0);
-    static ClockMatch match;
-    HostSimulatePre(match.world);
-    match.hud.Frames(2);
-    return match;
-}
-
-// Every tick: the host shows the true game time, as plain text or in parentheses.
-void ExpectTrueTime(ClockMatch &match, HudFormKind host, int ticks, bool parens = false)
-{
-    for (int i = 0; i < ticks; ++i) {
-        match.hud.PlayTicks(match.world, 1);
-        ShownClock shown = ClockIn(host);
-        std::string truth = ClockText(TrueGameMs());
-        if (parens)
-            truth = "(" + truth + ")";
-        Expect(shown.problem.empty(), "the clock's markup in the %s movie: %s", HudFormName(host),
-               shown.problem.c_str());
-        Expect(shown.visible && shown.text == truth && shown.shadowText == truth,
-               "the %s movie to show %s at %u ms of game time, found %s \"%s\"", HudFormName(host), truth.c_str(),
-               TrueGameMs(), shown.visible ? "visible" : "hidden", shown.text.c_str());
-    }
-}
 
 void ExpectNoClock(HudFormKind host, const char *why)
 {
@@ -336,26 +304,6 @@ SCENARIO(clock_top_fallback)
            "nothing left under the Menu button in the next match");
 }
 
-namespace {
-
-// Runs HUD frames freely until `done` holds; the milliseconds it took.
-template <typename Done> DWORD FramesUntil(HudThread &hud, Done done, DWORD limitMs)
-{
-    DWORD start = GetTickCount();
-    hud.StartFreeRunning(10);
-    while (!done() && GetTickCount() - start < limitMs)
-        Sleep(5);
-    DWORD took = GetTickCount() - start;
-    hud.StopFreeRunning();
-    return took;
-}
-
-// A change of the file is compared at most once a second; a frame under the emulator may
-// take this long on top.
-const DWORD kFrameSlackMs = 400;
-
-} // namespace
-
 // Orvane.ini edited while an Under clock shows: the new place within a second; the Menu button
 // form releases its clock (fields and plate hidden, the Menu button and its label back).
 SCENARIO(clock_settings_edit)
@@ -609,20 +557,20 @@ SCENARIO(clock_garbage)
     }
 }
 
-// showClock with the clock disabled installs nothing and says only its first line; a later
-// call with it enabled installs the three hooks; a call after that reads the file again,
+// showClock with the clock disabled installs nothing and says so after its first line; a
+// later call with it enabled installs the three hooks; a call after that reads the file again,
 // writes to the log it names, and installs nothing more.
 SCENARIO(clock_show_again)
 {
     ClockHostOptions options{"Enabled=0\r\n"};
     StartClockHost(ctx, options);
-    ExpectLog(OrvaneLog(ctx), {kShowClockLine});
+    ExpectLog(OrvaneLog(ctx), {kShowClockLine, kClockOffLine});
     for (HudFormKind host : kHosts)
         Expect(ReadWord(Address(FrameSlotOf(host))) == Address(FrameUpdateOf(host)), "the %s slot untouched",
                HudFormName(host));
     WriteOrvaneIni(ctx, "Place=minimap\r\n");
     OlderClockShows(ctx);
-    ExpectLog(OrvaneLog(ctx), {kShowClockLine, kShowClockLine, kMenuReady, kTopReady, kMinimapReady});
+    ExpectLog(OrvaneLog(ctx), {kShowClockLine, kClockOffLine, kShowClockLine, kMenuReady, kTopReady, kMinimapReady});
     ClockMatch &match = StartClockMatch();
     ExpectTrueTime(match, kMinimapPanel, 3);
 

@@ -1,6 +1,8 @@
-// The library's entry: everything the add-on does starts at process attach.
+// The library's entry, above every feature it starts: everything the add-on does starts at
+// process attach.
 #include <windows.h>
 
+#include "clock/show_clock.h"
 #include "core/match_core.h"
 #include "recharge/recharge_start.h"
 #include "startup/addon_paths.h"
@@ -37,6 +39,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                        reinterpret_cast<LPCWSTR>(&g_directory), &self);
 
+    SetClockService(ShowClock);
     MatchCoreStart(directory, g_settingsPath, "the cooldown numbers");
     RechargeStart(directory, g_settingsPath);
     return TRUE;

@@ -1,0 +1,59 @@
+#include "startup/settings_watch.h"
+
+bool SettingsLookDue(SettingsWatch &watch, uint32_t now)
+{
+    if (now - watch.lastLookMs < kSettingsLookEveryMs)
+        return false;
+    watch.lastLookMs = now;
+    return true;
+}
+
+SettingsFileLook LookAtSettingsFile(const SettingsWatch &watch, const SettingsFileProbe &probe, bool evenUnchanged,
+                                    SettingsFileFound *found)
+{
+    if (!probe.attributes(probe.context, &found->writeTime, &found->size)) {
+        // A failed query may have written part of an answer.
+        *found = SettingsFileFound{0, 0};
+        return SettingsFileLook::Gone;
+    }
+    if (found->writeTime == watch.writeTime && !evenUnchanged)
+        return SettingsFileLook::Unchanged;
+    if (found->size > kSettingsFileMaxBytes)
+        return SettingsFileLook::TooLarge;
+    return probe.opens(probe.context) ? SettingsFileLook::Readable : SettingsFileLook::Locked;
+}
+
+SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook look, uint64_t writeTime)
+{
+    switch (look) {
+    case SettingsFileLook::Readable:
+        watch.writeTime = writeTime;
+        watch.reportedTime = 0;
+        return SettingsFileAction::Read;
+    case SettingsFileLook::Locked:
+        if (watch.reportedTime == writeTime)
+            return SettingsFileAction::Keep;
+        watch.reportedTime = writeTime;
+        return SettingsFileAction::SayLocked;
+    case SettingsFileLook::TooLarge:
+        // A look that finds it again (asked even when unchanged) says nothing more.
+        if (watch.writeTime == writeTime)
+            return SettingsFileAction::Keep;
+        watch.writeTime = writeTime;
+        return SettingsFileAction::SayTooLarge;
+    case SettingsFileLook::Gone:
+    case SettingsFileLook::Unchanged:
+        break;
+    }
+    return SettingsFileAction::Keep;
+}
+
+SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const SettingsFileProbe &probe,
+                                     SettingsFileFound *found)
+{
+    *found = SettingsFileFound{0, 0};
+    if (!SettingsLookDue(watch, now))
+        return SettingsFileAction::Keep;
+    SettingsFileLook look = LookAtSettingsFile(watch, probe, false, found);
+    return DecideSettingsFile(watch, look, found->writeTime);
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+// An ini file that is read again while the game runs, whenever it changes. The HUD thread
+// looks at it at most once a second with one attribute query and no allocation, and reads it
+// only when its last-write time differs from the one whose values are in force. A file that
+// cannot be read keeps the values in force: one that another program holds without sharing is
+// tried again at the next look, one that is gone waits for a new file, and one of absurd size
+// is never read at all (it would stall the frame that reads it).
+
+// One watched file; the caller owns it (a static), zero at load.
+struct SettingsWatch {
+    uint64_t writeTime;     // last-write time of the file whose values are in force; 0: none yet
+    uint64_t reportedTime;  // the write time last said to be locked (one line per write time)
+    uint32_t lastLookMs;    // tick count of the last look
+};
+
+constexpr uint32_t kSettingsLookEveryMs = 1000;
+constexpr uint64_t kSettingsFileMaxBytes = 64 * 1024;
+
+// How the caller looks at the file: in Windows the glue of settings_file_probe.h.
+struct SettingsFileProbe {
+    // One attribute query: the last-write time and the size; false when the file is not there.
+    bool (*attributes)(void *context, uint64_t *writeTime, uint64_t *size);
+    // Whether the file can be opened for reading now.
+    bool (*opens)(void *context);
+    void *context;
+};
+
+// The file as one look found it.
+struct SettingsFileFound {
+    uint64_t writeTime;
+    uint64_t size;  // bytes
+};
+
+// What one look found.
+enum class SettingsFileLook {
+    Gone,       // not there (or its attributes cannot be read)
+    Unchanged,  // the write time in force
+    Readable,   // another write time, and the file opens
+    Locked,     // another write time, but another program holds the file
+    TooLarge,   // another write time, above kSettingsFileMaxBytes: not opened
+};
+
+// What the caller does about it.
+enum class SettingsFileAction {
+    Keep,         // the values in force stay; nothing to say
+    Read,         // read the file now: its write time is the one in force from here on
+    SayLocked,    // the values in force stay and the file is tried again at the next look; say so
+    SayTooLarge,  // the values in force stay until the file changes again; say why
+};
+
+// Whether a look is due at `now` (a tick count): more than 999 ms since the last one, as an
+// unsigned difference. A due look is counted as made.
+bool SettingsLookDue(SettingsWatch &watch, uint32_t now);
+
+// One look: one attribute query, then an open test only for a file whose write time differs
+// from the one in force (or for any file found, with `evenUnchanged`) and whose size is within
+// bounds. `found` receives the write time and size (zero for a file that is gone).
+SettingsFileLook LookAtSettingsFile(const SettingsWatch &watch, const SettingsFileProbe &probe, bool evenUnchanged,
+                                    SettingsFileFound *found);
+
+// The decision on a look, and what the watch remembers of it: a read or a file too large
+// takes the write time found as the one in force; a locked file does not, so the next look
+// tries it again, and is said once per write time.
+SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook look, uint64_t writeTime);
+
+// The HUD thread's check: a due look and its decision; Keep when none is due. `found` receives
+// what the look found, for the caller's line.
+SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const SettingsFileProbe &probe,
+                                     SettingsFileFound *found);

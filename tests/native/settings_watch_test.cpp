@@ -1,0 +1,244 @@
+#include "startup/settings_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// A settings file as the probe sees it, with the looks it was given.
+struct FakeFile {
+    bool exists = true;
+    bool locked = false;
+    uint64_t writeTime = 0;
+    uint64_t size = 100;
+    int content = 0;  // what a read finds (a version number)
+    int queries = 0;
+    int opens = 0;
+
+    static bool Attributes(void *context, uint64_t *writeTime, uint64_t *size)
+    {
+        auto &file = *static_cast<FakeFile *>(context);
+        ++file.queries;
+        if (!file.exists)
+            return false;
+        *writeTime = file.writeTime;
+        *size = file.size;
+        return true;
+    }
+
+    static bool Opens(void *context)
+    {
+        auto &file = *static_cast<FakeFile *>(context);
+        ++file.opens;
+        return file.exists && !file.locked;
+    }
+
+    SettingsFileProbe Probe() { return SettingsFileProbe{Attributes, Opens, this}; }
+};
+
+const char *Name(SettingsFileAction action)
+{
+    switch (action) {
+    case SettingsFileAction::Keep: return "Keep";
+    case SettingsFileAction::Read: return "Read";
+    case SettingsFileAction::SayLocked: return "SayLocked";
+    case SettingsFileAction::SayTooLarge: return "SayTooLarge";
+    }
+    return "?";
+}
+
+} // namespace
+
+TEST(SettingsWatch, OneCheck)
+{
+    constexpr uint64_t kInForce = 500, kNew = 900, kOlder = 300;
+    struct Case {
+        const char *what;
+        SettingsWatch before;
+        uint32_t now;
+        bool exists, locked;
+        uint64_t writeTime, size;
+        SettingsFileAction action;
+        SettingsWatch after;
+        int queries, opens;
+    };
+    using A = SettingsFileAction;
+    const Case cases[] = {
+        {"999 ms after the last look: no look", {kInForce, 0, 10000}, 10999, true, false, kNew, 100, A::Keep,
+         {kInForce, 0, 10000}, 0, 0},
+        {"1000 ms after: a look", {kInForce, 0, 10000}, 11000, true, false, kNew, 100, A::Read, {kNew, 0, 11000}, 1, 1},
+        {"the tick count wrapped 512 ms ago", {kInForce, 0, 0xFFFFFF00u}, 0x100, true, false, kNew, 100, A::Keep,
+         {kInForce, 0, 0xFFFFFF00u}, 0, 0},
+        {"the tick count wrapped 1024 ms ago", {kInForce, 0, 0xFFFFFF00u}, 0x300, true, false, kNew, 100, A::Read,
+         {kNew, 0, 0x300}, 1, 1},
+        {"the first look after load", {0, 0, 0}, 1500, true, false, kNew, 100, A::Read, {kNew, 0, 1500}, 1, 1},
+        {"gone: the values stay, nothing opened", {kInForce, 0, 0}, 5000, false, false, 0, 0, A::Keep,
+         {kInForce, 0, 5000}, 1, 0},
+        {"unchanged: not opened", {kInForce, 0, 0}, 5000, true, false, kInForce, 100, A::Keep, {kInForce, 0, 5000}, 1,
+         0},
+        {"unchanged while locked: not opened", {kInForce, 0, 0}, 5000, true, true, kInForce, 100, A::Keep,
+         {kInForce, 0, 5000}, 1, 0},
+        {"a time set back is a change", {kInForce, 0, 0}, 5000, true, false, kOlder, 100, A::Read,
+         {kOlder, 0, 5000}, 1, 1},
+        {"changed but locked: the time in force stays", {kInForce, 0, 0}, 5000, true, true, kNew, 100, A::SayLocked,
+         {kInForce, kNew, 5000}, 1, 1},
+        {"still locked at the same time: said once", {kInForce, kNew, 0}, 5000, true, true, kNew, 100, A::Keep,
+         {kInForce, kNew, 5000}, 1, 1},
+        {"locked again at another time", {kInForce, kNew, 0}, 5000, true, true, kNew + 1, 100, A::SayLocked,
+         {kInForce, kNew + 1, 5000}, 1, 1},
+        {"released: read, and the report forgotten", {kInForce, kNew, 0}, 5000, true, false, kNew, 100, A::Read,
+         {kNew, 0, 5000}, 1, 1},
+        {"64 KiB exactly is read", {kInForce, 0, 0}, 5000, true, false, kNew, 65536, A::Read, {kNew, 0, 5000}, 1, 1},
+        {"one byte more is not, nor opened", {kInForce, 0, 0}, 5000, true, false, kNew, 65537, A::SayTooLarge,
+         {kNew, 0, 5000}, 1, 0},
+        {"4.7 MB and locked: too large", {kInForce, 0, 0}, 5000, true, true, kNew, 4700000, A::SayTooLarge,
+         {kNew, 0, 5000}, 1, 0},
+        {"above 4 GiB", {kInForce, 0, 0}, 5000, true, false, kNew, 0x100000000ull, A::SayTooLarge, {kNew, 0, 5000}, 1,
+         0},
+        {"the same large file a second later: nothing more", {kNew, 0, 0}, 5000, true, false, kNew, 4700000, A::Keep,
+         {kNew, 0, 5000}, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFile file;
+        file.exists = c.exists;
+        file.locked = c.locked;
+        file.writeTime = c.writeTime;
+        file.size = c.size;
+        SettingsWatch watch = c.before;
+        SettingsFileFound found{1, 1};
+        SettingsFileAction action = CheckSettingsFile(watch, c.now, file.Probe(), &found);
+        EXPECT_STREQ(Name(action), Name(c.action));
+        EXPECT_EQ(watch.writeTime, c.after.writeTime);
+        EXPECT_EQ(watch.reportedTime, c.after.reportedTime);
+        EXPECT_EQ(watch.lastLookMs, c.after.lastLookMs);
+        EXPECT_EQ(file.queries, c.queries);
+        EXPECT_EQ(file.opens, c.opens);
+        bool lookedAtIt = c.queries == 1 && c.exists;
+        EXPECT_EQ(found.writeTime, lookedAtIt ? c.writeTime : 0u);
+        EXPECT_EQ(found.size, lookedAtIt ? c.size : 0u);
+    }
+}
+
+// A read asked for outright (even of an unchanged file) looks at the file whatever the time,
+// tests its size and whether it opens, and says a large file once per write time.
+TEST(SettingsWatch, LookEvenUnchanged)
+{
+    FakeFile file;
+    file.writeTime = 700;
+    SettingsWatch watch{700, 0, 0};
+    SettingsFileFound found{};
+    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Readable);
+    EXPECT_EQ(found.writeTime, 700u);
+    EXPECT_EQ(found.size, 100u);
+    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), false, &found), SettingsFileLook::Unchanged);
+    file.locked = true;
+    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Locked);
+    file.locked = false;
+    file.size = 70000;
+    file.writeTime = 800;
+    auto lookAndDecide = [&] {
+        SettingsFileLook look = LookAtSettingsFile(watch, file.Probe(), true, &found);
+        return DecideSettingsFile(watch, look, found.writeTime);
+    };
+    EXPECT_EQ(lookAndDecide(), SettingsFileAction::SayTooLarge);
+    EXPECT_EQ(watch.writeTime, 800u);
+    EXPECT_EQ(lookAndDecide(), SettingsFileAction::Keep);
+    file.exists = false;
+    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Gone);
+    EXPECT_EQ(file.opens, 2);
+}
+
+// Random edits, locks, removals and sizes while the HUD checks the file at random moments;
+// the truth is the file itself. The values in force are always those of a version that could
+// be read when it was read (never the defaults a locked file would give), they catch up with a
+// file that stays readable within the check's second, the file is looked at at most once per
+// 1000 ms and opened only after a change, and each locked or large write time is said once.
+TEST(SettingsWatch, RandomCourseAgainstTheFile)
+{
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+        FakeFile file;
+        file.writeTime = 1000;
+        file.content = 1;
+        SettingsWatch watch{};
+        int inForce = 0;  // 0: nothing read yet
+        uint64_t nextTime = 2000;
+        int nextContent = 2;
+        uint32_t now = 0xFFFF0000u + static_cast<uint32_t>(random() % 0x20000);  // across the wrap too
+        uint32_t stableSince = now;
+        uint32_t lastLook = 0;
+        bool looked = false;
+        uint64_t lockedSaid = 0;  // the locked write time said since the last read
+        for (int step = 0; step < 400; ++step) {
+            // The file changes now and then.
+            bool changed = true;
+            switch (random() % 12) {
+            case 0: case 1: case 2:  // an edit, sometimes huge
+                file.writeTime = nextTime += 1 + random() % 5000;
+                file.content = nextContent++;
+                file.size = chance(20) ? 65537 + random() % 5000000 : 1 + random() % 65536;
+                break;
+            case 3:  // an edit held by another program at once
+                file.writeTime = nextTime += 1 + random() % 5000;
+                file.content = nextContent++;
+                file.size = 1 + random() % 65536;
+                file.locked = true;
+                break;
+            case 4: file.locked = !file.locked; break;
+            case 5: file.exists = !file.exists; break;
+            case 6:  // the time set back to an earlier one
+                file.writeTime = 1 + random() % nextTime;
+                file.content = nextContent++;
+                break;
+            default: changed = false; break;
+            }
+            if (changed)
+                stableSince = now;
+            int queries = file.queries, opens = file.opens;
+            uint64_t timeBefore = watch.writeTime;
+            SettingsFileFound found;
+            SettingsFileAction action = CheckSettingsFile(watch, now, file.Probe(), &found);
+            if (file.queries != queries) {
+                ASSERT_EQ(file.queries, queries + 1) << "one attribute query per look";
+                ASSERT_TRUE(!looked || now - lastLook >= 1000) << "two looks within " << now - lastLook << " ms";
+                looked = true;
+                lastLook = now;
+            }
+            if (file.opens != opens) {
+                ASSERT_TRUE(file.exists && file.writeTime != timeBefore && file.size <= kSettingsFileMaxBytes)
+                    << "opened only after a change, and never when large";
+            }
+            switch (action) {
+            case SettingsFileAction::Read:
+                ASSERT_TRUE(file.exists && !file.locked && file.size <= kSettingsFileMaxBytes)
+                    << "a read of a file that cannot be read";
+                inForce = file.content;
+                lockedSaid = 0;
+                ASSERT_EQ(watch.writeTime, file.writeTime);
+                break;
+            case SettingsFileAction::SayLocked:
+                ASSERT_TRUE(file.locked);
+                ASSERT_NE(lockedSaid, file.writeTime) << "a locked write time said twice";
+                lockedSaid = file.writeTime;
+                ASSERT_EQ(watch.writeTime, timeBefore) << "a locked file's time taken as in force";
+                break;
+            case SettingsFileAction::SayTooLarge:
+                ASSERT_GT(file.size, kSettingsFileMaxBytes);
+                ASSERT_EQ(found.size, file.size);
+                ASSERT_NE(file.writeTime, timeBefore) << "a large file said again at the write time in force";
+                break;
+            case SettingsFileAction::Keep:
+                break;
+            }
+            bool readable = file.exists && !file.locked && file.size <= kSettingsFileMaxBytes;
+            if (readable && now - stableSince >= 1700) {
+                ASSERT_EQ(inForce, file.content) << "a readable file left unread " << now - stableSince << " ms";
+            }
+            now += random() % 700;
+        }
+    }
+}
