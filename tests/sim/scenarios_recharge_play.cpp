@@ -152,6 +152,15 @@ SCENARIO(recharge_stand_after_gap)
                                "play 7 1; sweeps 1; play 10 1; freeze 0 7 0; play 30 1");
 }
 
+// A stand while the game draws no sweep, then the sweep back: the count went on where the
+// recharge stood, and the number goes up to the truth at once, two seconds and more.
+SCENARIO(recharge_back_after_unseen_stand)
+{
+    ExpectTruthThroughout(ctx, "ability 7 269; squad 2 1321 7;"
+                               "select 0; frames 1; use 0 7; play 4 1; sweeps 0; frames 1; freeze 0 7 1; play 15 1;"
+                               "sweeps 1; play 5 1; freeze 0 7 0; play 40 1");
+}
+
 // A number of a recharge that ended early is not held over the next one: no number in
 // between, then the new recharge's own from its first share.
 SCENARIO(recharge_held_through_none)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Random play beyond the test run: bash scripts/soak.sh N [SEED] plays N random matches from
+# SEED (a new one each run unless given) with the real Quellin.dll in the host simulator, in
+# two processes at once, every frame held against the truth. It prints each half's figures and
+# their sums, each failure with its seed and its shrunk event list, and exits 1 on any failure.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+count=${1:?usage: bash scripts/soak.sh N [SEED]}
+seed=${2:-$(( $(date +%s) % 1000000000 ))}
+case "$count$seed" in *[!0-9]*) echo "usage: bash scripts/soak.sh N [SEED] (whole numbers)"; exit 2 ;; esac
+
+bash scripts/setup.sh >/dev/null || exit 1
+cmake --preset windows >/dev/null && cmake --build --preset windows -j2 >/dev/null || { echo "build failed"; exit 1; }
+. scripts/wine-env.sh
+build=$root/build/windows
+out=$(mktemp -d)
+first=$(( (count + 1) / 2 ))
+halves=("$seed+$first")
+[ "$count" -gt "$first" ] && halves+=("$((seed + first))+$((count - first))")
+echo "== $count random matches from seed $seed"
+for i in "${!halves[@]}"; do
+  tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "recharge_random_play:${halves[$i]}" "$build/soak/$i" \
+    "$build/src/Quellin.dll" "$build/src/Quellin.map" >"$out/$i" 2>&1 &
+done
+wait
+status=0
+for i in "${!halves[@]}"; do
+  cat "$out/$i"
+  grep -q '^passed: ' "$out/$i" || status=1
+done
+# The sums of the halves' figures lines.
+grep -h '^random play from seed' "$out"/* | sed -E 's/[^0-9]+/ /g' | awk '
+  { matches += $2; frames += $3; compared += $4; unknowable += $5; violations += $6 }
+  END { printf "all: %d matches, %d frames, %d numbers compared with the truth, %d button frames nobody could know, %d violations\n",
+        matches, frames, compared, unknowable, violations }'
+rm -rf "$out"
+exit $status
