@@ -2,6 +2,7 @@
 # Prints the performance figures (a benchmark, not a test):
 # - instructions of one ability button decision, track table empty and full, under callgrind;
 # - instructions of the portable part of one clock frame whose time text is unchanged;
+# - the time quellin-check takes over the tests' synthetic executables, natively;
 # - movie commands per button update and per second of game time, and heap allocations on
 #   the hooked paths, from a steady simulated HUD in Wine;
 # - the clock's movie commands per frame and per second of game time, its file attribute
@@ -11,7 +12,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh >/dev/null
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target decision_bench clock_frame_bench >/dev/null
+cmake --build --preset native -j2 --target decision_bench clock_frame_bench check_bench >/dev/null
 callgrind() {  # callgrind <function> <program> [arguments]: its line and the instructions counted
   local out
   out=$(mktemp)
@@ -25,6 +26,8 @@ for full in 0 1; do
 done
 echo "== one clock frame, time text unchanged (instructions of its portable part, callgrind)"
 callgrind UnchangedClockFrame build/native/tests/benchmark/clock_frame_bench
+echo "== quellin-check over synthetic executables (best of ten runs, natively)"
+build/native/tests/benchmark/check_bench
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2 >/dev/null
 build=$root/build/windows

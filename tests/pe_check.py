@@ -5,9 +5,11 @@ the version given as the second argument."""
 import struct
 import sys
 
+import version_resource
+
 ALLOWED_IMPORTS = {"kernel32.dll", "msvcrt.dll", "psapi.dll"}
 
-path, version = sys.argv[1], sys.argv[2]
+path, wanted_version = sys.argv[1], sys.argv[2]
 data = open(path, "rb").read()
 failures = []
 
@@ -27,7 +29,6 @@ check(struct.unpack_from("<H", data, optional)[0] == 0x10B, "PE32 (optional head
 directories = optional + 96
 export_rva, export_size = struct.unpack_from("<II", data, directories)
 import_rva, _ = struct.unpack_from("<II", data, directories + 8)
-resource_rva, _ = struct.unpack_from("<II", data, directories + 16)
 check(export_rva == 0 and export_size == 0, f"no export directory, found rva {export_rva:#x} size {export_size}")
 
 section_table = optional + optional_size
@@ -40,10 +41,7 @@ for i in range(sections):
 
 
 def offset(rva):
-    for va, size, raw in spans:
-        if va <= rva < va + size:
-            return raw + rva - va
-    raise SystemExit(f"{path}: rva {rva:#x} in no section")
+    return version_resource.file_offset(spans, rva)
 
 
 imports = []
@@ -59,46 +57,21 @@ check(imports, "an import table")
 for name in imports:
     check(name.lower() in ALLOWED_IMPORTS, f"only system DLLs imported, found {name}")
 
-
-
-def resource_entry(directory, wanted=None):
-    """The offset of the entry with id `wanted` (or the first one) of a resource directory,
-    and whether it is a directory itself."""
-    named, ids = struct.unpack_from("<HH", data, directory + 12)
-    for i in range(named + ids):
-        name, target = struct.unpack_from("<II", data, directory + 16 + 8 * i)
-        if wanted is None or name == wanted:
-            return target & 0x7FFFFFFF, bool(target & 0x80000000)
-    return None, False
-
-
-version_info = None
-if resource_rva:
-    root = offset(resource_rva)
-    found, _ = resource_entry(root, 16)  # RT_VERSION
-    if found is not None:
-        names, _ = resource_entry(root + found)
-        languages, _ = resource_entry(root + names)
-        data_rva, data_size = struct.unpack_from("<II", data, root + languages)
-        version_info = data[offset(data_rva):offset(data_rva) + data_size]
-check(version_info is not None, "a version resource")
-if version_info is not None:
-    fixed = version_info.find(struct.pack("<I", 0xFEEF04BD))
-    check(fixed > 0, "a fixed file version in the version resource")
-    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", version_info, fixed + 8)
-    numbers = [int(part) for part in version.split(".")] + [0, 0, 0]
+version = version_resource.read(data)
+check(version is not None, "a version resource with a fixed file version")
+if version is not None:
+    (file_ms, file_ls, product_ms, product_ls), strings = version
+    numbers = [int(part) for part in wanted_version.split(".")] + [0, 0, 0]
     wanted_ms, wanted_ls = numbers[0] << 16 | numbers[1], numbers[2] << 16 | numbers[3]
-    check((file_ms, file_ls) == (wanted_ms, wanted_ls), f"file version {version}, found {file_ms:#x} {file_ls:#x}")
-    check((product_ms, product_ls) == (wanted_ms, wanted_ls), f"product version {version}")
-    text = version_info.decode("utf-16-le", "replace")
-    for key, value in (("ProductName", "Quellin"), ("FileVersion", version), ("ProductVersion", version),
-                       ("FileDescription", "Quellin: ")):
-        check(f"{key}\0" in text and text.split(f"{key}\0", 1)[1].lstrip("\0").startswith(value),
-              f"{key} {value!r} in the version resource")
+    check((file_ms, file_ls) == (wanted_ms, wanted_ls), f"file version {wanted_version}, found {file_ms:#x} {file_ls:#x}")
+    check((product_ms, product_ls) == (wanted_ms, wanted_ls), f"product version {wanted_version}")
+    for key, value in (("ProductName", "Quellin"), ("FileVersion", wanted_version), ("ProductVersion", wanted_version),
+                       ("FileDescription", "Quellin: "), ("OriginalFilename", "Quellin.dll")):
+        check(strings.get(key, "").startswith(value), f"{key} {value!r} in the version resource")
 
 print(f"{path}: imports {', '.join(imports)}")
 if failures:
     for failure in failures:
         print(f"FAILED: expected {failure}")
     sys.exit(1)
-print(f"passed: PE32 i386 DLL, no export directory, system imports only, version {version}")
+print(f"passed: PE32 i386 DLL, no export directory, system imports only, version {wanted_version}")

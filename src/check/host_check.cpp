@@ -1,9 +1,9 @@
 #include "check/host_check.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstring>
 
+#include "check/feature_verdicts.h"
 #include "check/pe_image.h"
 #include "check/porting_aid.h"
 #include "clock/clock_slot_lines.h"
@@ -11,24 +11,34 @@
 #include "patch/feature_lines.h"
 #include "patch/host_profile.h"
 #include "startup/format_bounded.h"
+#include "startup/log_line.h"
 
 namespace {
 
-constexpr size_t kLineChars = 512;
-constexpr size_t kMaxCodeBytes = 16;
+constexpr size_t kMaxCodeBytes = kMaxAidCodeBytes;
+
+// What stands at one row's place in the file.
+struct RowFinding {
+    const PeSection *section;  // null: outside every section of the file
+    bool asExpected;
+    ImportLookup lookup;       // import rows
+    PeImportSlot import;
+    bool readable;             // slot and code rows: the whole place lies in its section
+    uint32_t value;            // slot rows: the word there, 0 when it cannot be read
+    uint8_t bytes[kMaxCodeBytes];  // code rows
+    const PeSection *last;     // the range: the section of its last byte
+};
 
 struct Checker {
     const PeImage &image;
     const CheckOutput &output;
-    bool asExpected[HOST_ROW_COUNT];
-    uint32_t slotValue[HOST_ROW_COUNT];  // what a slot row holds, 0 when it cannot be read
-    bool everyFeatureWorks;
+    RowFinding rows[HOST_ROW_COUNT];
 };
 
 void Say(const CheckOutput &output, const char *format, ...) __attribute__((format(gnu_printf, 2, 3)));
 void Say(const CheckOutput &output, const char *format, ...)
 {
-    char line[kLineChars];
+    char line[kCheckLineChars];
     va_list args;
     va_start(args, format);
     FormatBoundedV(line, sizeof line, format, args);
@@ -36,26 +46,17 @@ void Say(const CheckOutput &output, const char *format, ...)
     output.line(output.context, line);
 }
 
-// A row's line: its name, address and section, then what stands there.
-void SayRow(const Checker &c, const HostProfileRow &row, const char *section, const char *format, ...)
-    __attribute__((format(gnu_printf, 4, 5)));
-void SayRow(const Checker &c, const HostProfileRow &row, const char *section, const char *format, ...)
-{
-    char text[kLineChars];
-    va_list args;
-    va_start(args, format);
-    FormatBoundedV(text, sizeof text, format, args);
-    va_end(args);
-    Say(c.output, "%-27s %08X %-8s %s", row.name, row.address, section, text);
-}
+// Text taken from the file, printed as the logs print outside text.
+struct FileText {
+    char text[4 * 128 + 1];
+    explicit FileText(const char *raw) { EscapeControlCharacters(text, sizeof text, raw); }
+};
 
-bool SameName(const char *a, const char *b)
+uint32_t Word(const uint8_t *bytes)
 {
-    for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
+    uint32_t value;
+    std::memcpy(&value, bytes, 4);
+    return value;
 }
 
 void HexBytes(char *out, size_t size, const uint8_t *bytes, size_t count)
@@ -65,6 +66,86 @@ void HexBytes(char *out, size_t size, const uint8_t *bytes, size_t count)
         size_t used = std::strlen(out);
         FormatBounded(out + used, size - used, i ? " %02X" : "%02X", bytes[i]);
     }
+}
+
+// The comparison the row's patch mechanism makes: the call redirect compares where the call
+// leads, an inline patch compares every byte.
+bool CodeAsExpected(const HostProfileRow &row, const uint8_t *seen)
+{
+    if (row.row == SITE_REASONS_CALL)
+        return CallLeadsTo(seen, row.address, HostAddress(HOST_REASONS));
+    return CodeBytesMatch(seen, row.bytes, row.length);
+}
+
+// What the add-on will find at a row's place, without a word printed.
+RowFinding Find(const PeImage &image, const HostProfileRow &row)
+{
+    RowFinding f = {};
+    f.section = SectionAt(image, row.address);
+    if (!f.section)
+        return f;
+    switch (row.expect) {
+    case HostExpect::SimEngineTarget:
+        f.lookup = FindImportSlot(image, row.address, &f.import);
+        f.asExpected = f.lookup == ImportLookup::Found && SameModuleName(f.import.module, kHostSimEngineModule);
+        break;
+    case HostExpect::ReadableWord:
+        f.lookup = FindImportSlot(image, row.address, &f.import);
+        f.readable = ReadImageWord(image, row.address, &f.value);
+        f.asExpected = f.readable;
+        break;
+    case HostExpect::SlotValue:
+    case HostExpect::SlotValueOrHook:
+        f.readable = ReadImageWord(image, row.address, &f.value);
+        f.asExpected = f.readable && f.value == row.value;
+        break;
+    case HostExpect::CodeBytes:
+        f.readable = row.length <= sizeof f.bytes && ReadImage(image, row.address, f.bytes, row.length);
+        f.asExpected = f.readable && CodeAsExpected(row, f.bytes);
+        break;
+    case HostExpect::Function:
+        f.asExpected = IsCodeSection(*f.section);
+        break;
+    case HostExpect::Data:
+        f.asExpected = true;
+        break;
+    case HostExpect::Range:
+        f.last = SectionAt(image, row.address + row.length - 1);
+        f.asExpected = f.last != nullptr;
+        break;
+    }
+    return f;
+}
+
+// Another program holds none of the places the add-on changes as the game holds them.
+bool AnyPlaceOfTheGame(const Checker &c)
+{
+    for (int i = 0; i < HOST_ROW_COUNT; ++i) {
+        HostExpect expect = HostProfileEntry(static_cast<HostRow>(i)).expect;
+        bool changedPlace = expect == HostExpect::SimEngineTarget || expect == HostExpect::SlotValue ||
+                            expect == HostExpect::SlotValueOrHook || expect == HostExpect::CodeBytes;
+        if (changedPlace && c.rows[i].asExpected)
+            return true;
+    }
+    return false;
+}
+
+const char *Verdict(bool asExpected)
+{
+    return asExpected ? "as in DOW2.exe 3.19" : "DIFFERS";
+}
+
+// A row's line: its name, address and section, then what stands there.
+void SayRow(const Checker &c, const HostProfileRow &row, const char *format, ...)
+    __attribute__((format(gnu_printf, 3, 4)));
+void SayRow(const Checker &c, const HostProfileRow &row, const char *format, ...)
+{
+    char text[kCheckLineChars];
+    va_list args;
+    va_start(args, format);
+    FormatBoundedV(text, sizeof text, format, args);
+    va_end(args);
+    Say(c.output, "%-27s %08X %-8s %s", row.name, row.address, FileText(c.rows[row.row].section->name).text, text);
 }
 
 void SayPlaces(const Checker &c, const char *what, const AidPlaces &places)
@@ -82,190 +163,245 @@ void SayPlaces(const Checker &c, const char *what, const AidPlaces &places)
     Say(c.output, "    porting aid: %s: %s (%u in all)", what, list, places.count);
 }
 
-const char *Verdict(bool asExpected)
+// Where the import the row expects stands now, or where its DLL's slots lie when the row
+// names no function.
+void ImportAid(const Checker &c, const HostProfileRow &row)
 {
-    return asExpected ? "as in DOW2.exe 3.19" : "DIFFERS";
+    const char *function = HostImportFunction(row.row);
+    AidImports found = FindImports(c.image, kHostSimEngineModule, function);
+    if (!found.readable)
+        return;
+    if (function) {
+        char what[96];
+        FormatBounded(what, sizeof what, "the slot importing %s's %s", kHostSimEngineModule, function);
+        SayPlaces(c, what, found.named);
+    } else if (found.moduleSlots) {
+        Say(c.output, "    porting aid: no function name is known for this slot; %s's %u slots lie from %08X to %08X",
+            kHostSimEngineModule, found.moduleSlots, found.firstSlot, found.lastSlot);
+    } else {
+        Say(c.output, "    porting aid: this file imports nothing from %s", kHostSimEngineModule);
+    }
 }
 
-void CheckImportSlot(Checker &c, const HostProfileRow &row, const char *section)
+void SayImportRow(const Checker &c, const HostProfileRow &row)
 {
-    bool needsSimEngine = row.expect == HostExpect::SimEngineTarget;
-    PeImportSlot slot;
-    switch (FindImportSlot(c.image, row.address, &slot)) {
+    const RowFinding &f = c.rows[row.row];
+    switch (f.lookup) {
     case ImportLookup::BrokenDirectory:
-        c.asExpected[row.row] = !needsSimEngine;
-        SayRow(c, row, section, "the import directory cannot be read: %s", Verdict(c.asExpected[row.row]));
+        SayRow(c, row, "the import directory cannot be read (or has no end): %s", Verdict(f.asExpected));
         return;
     case ImportLookup::NotInImportTable:
-        c.asExpected[row.row] = !needsSimEngine;
-        SayRow(c, row, section, "in no import address table: %s", Verdict(c.asExpected[row.row]));
-        return;
+        SayRow(c, row, "in no import address table: %s", Verdict(f.asExpected));
+        break;
     case ImportLookup::Found:
-        c.asExpected[row.row] = !needsSimEngine || SameName(slot.module, "SimEngine.dll");
-        SayRow(c, row, section, "import of %s: %s: %s", slot.module, slot.function, Verdict(c.asExpected[row.row]));
-        return;
+        SayRow(c, row, "import of %s: %s: %s", FileText(f.import.module).text, FileText(f.import.function).text,
+               Verdict(f.asExpected));
+        break;
     }
+    if (!f.asExpected && row.expect == HostExpect::SimEngineTarget)
+        ImportAid(c, row);
 }
 
-void CheckSlot(Checker &c, const HostProfileRow &row, const char *section)
+void SaySlotRow(const Checker &c, const HostProfileRow &row)
 {
-    uint32_t value = 0;
-    bool readable = ReadImageWord(c.image, row.address, &value);
-    c.slotValue[row.row] = value;
-    c.asExpected[row.row] = readable && value == row.value;
-    if (!readable) {
-        SayRow(c, row, section, "runs past the end of its section: DIFFERS");
+    const RowFinding &f = c.rows[row.row];
+    if (!f.readable) {
+        SayRow(c, row, "runs past the end of its section: DIFFERS");
         return;
     }
-    SayRow(c, row, section, "holds %08X: %s", value, Verdict(c.asExpected[row.row]));
-    if (!c.asExpected[row.row]) {
+    SayRow(c, row, "holds %08X: %s", f.value, Verdict(f.asExpected));
+    if (!f.asExpected) {
         char what[96];
         FormatBounded(what, sizeof what, "slots of read-only data holding %08X", row.value);
         SayPlaces(c, what, FindSlotsHolding(c.image, row.value));
     }
 }
 
-// The comparison the row's patch mechanism makes: the call redirect compares where the call
-// leads, an inline patch compares every byte.
-bool CodeAsExpected(const HostProfileRow &row, const uint8_t *seen)
+// The operand's meaning: the address a call lands on, or the absolute address or value.
+uint32_t OperandValue(const HostProfileRow &row, const HostCodeOperand &operand, const uint8_t *bytes)
 {
-    if (row.row == SITE_REASONS_CALL)
-        return CallLeadsTo(seen, row.address, HostAddress(HOST_REASONS));
-    return CodeBytesMatch(seen, row.bytes, row.length);
+    uint32_t word = Word(bytes + operand.offset);
+    return operand.relative ? row.address + row.length + word : word;
 }
 
-void CheckCode(Checker &c, const HostProfileRow &row, const char *section)
+// The site still holds the expected instructions, only their operand moved.
+void SayOperand(const Checker &c, const HostProfileRow &row)
 {
-    uint8_t seen[kMaxCodeBytes];
-    if (row.length > sizeof seen || !ReadImage(c.image, row.address, seen, row.length)) {
-        SayRow(c, row, section, "runs past the end of its section: DIFFERS");
+    const HostCodeOperand *operand = HostCodeOperandOf(row.row);
+    const uint8_t *seen = c.rows[row.row].bytes;
+    uint32_t wildcards = 0xFu << operand->offset;
+    for (uint32_t i = 0; i < row.length; ++i) {
+        if (!(wildcards >> i & 1) && seen[i] != row.bytes[i])
+            return;
+    }
+    Say(c.output, "    porting aid: the site holds the expected instructions; %s differs: DOW2.exe 3.19 %08X, here %08X",
+        operand->what, OperandValue(row, *operand, row.bytes), OperandValue(row, *operand, seen));
+}
+
+void SayCodeAid(const Checker &c, const HostProfileRow &row)
+{
+    if (row.row == SITE_REASONS_CALL) {
+        char what[96];
+        FormatBounded(what, sizeof what, "calls of HOST_REASONS (%08X) stand at", HostAddress(HOST_REASONS));
+        SayPlaces(c, what, FindCallsTo(c.image, HostAddress(HOST_REASONS)));
         return;
     }
-    c.asExpected[row.row] = CodeAsExpected(row, seen);
+    const HostCodeOperand *operand = HostCodeOperandOf(row.row);
+    AidCode code = FindCode(c.image, row.bytes, row.length, operand ? 0xFu << operand->offset : 0);
+    if (!code.count) {
+        Say(c.output, "    porting aid: the expected instructions, operands as wildcards: nowhere");
+        return;
+    }
+    Say(c.output, "    porting aid: the expected instructions, operands as wildcards, stand at %u place%s, %u with "
+                  "the operands of DOW2.exe 3.19%s",
+        code.count, code.count == 1 ? "" : "s", code.sameOperands, code.shown < code.count ? "; the first:" : ":");
+    for (uint32_t i = 0; i < code.shown; ++i) {
+        char bytes[3 * kMaxCodeBytes + 1];
+        HexBytes(bytes, sizeof bytes, code.places[i].bytes, row.length);
+        Say(c.output, "      %08X  %s%s", code.places[i].address, bytes,
+            code.places[i].sameOperands ? "  (the same operands)" : "");
+    }
+}
+
+void SayCodeRow(const Checker &c, const HostProfileRow &row)
+{
+    const RowFinding &f = c.rows[row.row];
+    if (!f.readable) {
+        SayRow(c, row, "runs past the end of its section: DIFFERS");
+        return;
+    }
     char bytes[3 * kMaxCodeBytes + 1];
-    HexBytes(bytes, sizeof bytes, seen, row.length);
-    if (c.asExpected[row.row]) {
-        SayRow(c, row, section, "%s: as in DOW2.exe 3.19", bytes);
+    HexBytes(bytes, sizeof bytes, f.bytes, row.length);
+    if (f.asExpected) {
+        SayRow(c, row, "%s: as in DOW2.exe 3.19", bytes);
         return;
     }
     char expected[3 * kMaxCodeBytes + 1];
     HexBytes(expected, sizeof expected, row.bytes, row.length);
-    SayRow(c, row, section, "%s: DIFFERS, DOW2.exe 3.19 holds %s", bytes, expected);
-    SayPlaces(c, "the expected code, its addresses as wildcards, stands at",
-              FindCode(c.image, row.bytes, row.length, HostCodeAddressBytes(row.row)));
+    SayRow(c, row, "%s: DIFFERS, DOW2.exe 3.19 holds %s", bytes, expected);
+    SayOperand(c, row);
+    SayCodeAid(c, row);
 }
 
-void CheckRow(Checker &c, const HostProfileRow &row)
+void SayRowFinding(const Checker &c, const HostProfileRow &row)
 {
-    const PeSection *section = SectionAt(c.image, row.address);
-    if (!section) {
-        Say(c.output, "%-27s %08X outside every section of the file: DIFFERS", row.name, row.address);
+    const RowFinding &f = c.rows[row.row];
+    if (!f.section) {
+        Say(c.output, "%-27s %08X outside every section of the file: DIFFERS%s", row.name, row.address,
+            row.row == HOST_SESSION_POINTER ? ": no session flags, so the match core takes no match for online" : "");
         return;
     }
     switch (row.expect) {
     case HostExpect::SimEngineTarget:
     case HostExpect::ReadableWord:
-        CheckImportSlot(c, row, section->name);
+        SayImportRow(c, row);
         return;
     case HostExpect::SlotValue:
     case HostExpect::SlotValueOrHook:
-        CheckSlot(c, row, section->name);
+        SaySlotRow(c, row);
         return;
     case HostExpect::CodeBytes:
-        CheckCode(c, row, section->name);
+        SayCodeRow(c, row);
         return;
     case HostExpect::Function:
-        c.asExpected[row.row] = IsCodeSection(*section);
-        SayRow(c, row, section->name, "%s", c.asExpected[row.row] ? "in code" : "not in a code section: DIFFERS");
+        SayRow(c, row, "%s", f.asExpected ? "in code" : "not in a code section: DIFFERS");
         return;
     case HostExpect::Data:
-        c.asExpected[row.row] = true;
-        SayRow(c, row, section->name, "data");
+        SayRow(c, row, "data");
         return;
-    case HostExpect::Range: {
-        const PeSection *last = SectionAt(c.image, row.address + row.length - 1);
-        c.asExpected[row.row] = last != nullptr;
-        SayRow(c, row, section->name, "to %08X %s", row.address + row.length - 1,
-               last ? last->name : "outside every section: DIFFERS");
+    case HostExpect::Range:
+        SayRow(c, row, "to %08X %s", row.address + row.length - 1,
+               f.last ? FileText(f.last->name).text : "outside every section: DIFFERS");
         return;
-    }
     }
 }
 
 int Outcome(const Checker &c, HostRow row)
 {
-    return c.asExpected[row] ? 1 : 0;
+    return c.rows[row].asExpected ? 1 : 0;
+}
+
+HostFindings Findings(const Checker &c)
+{
+    HostFindings f = {};
+    f.setProgress = Outcome(c, SITE_SET_PROGRESS);
+    f.globalTicksReadable = c.rows[HOST_IMPORT_GLOBAL_TICKS].asExpected;
+    f.globalButtonUpdate = Outcome(c, SITE_GLOBAL_BUTTON_UPDATE);
+    f.abilityButtonUpdate = Outcome(c, SITE_ABILITY_BUTTON_UPDATE);
+    f.reasonsCall = Outcome(c, SITE_REASONS_CALL);
+    f.simulate = Outcome(c, SITE_IMPORT_SIMULATE);
+    f.simulatePre = Outcome(c, SITE_IMPORT_SIMULATE_PRE);
+    f.matchEnd = Outcome(c, SITE_IMPORT_MATCH_END);
+    f.gameOver = Outcome(c, SITE_IMPORT_SET_GAME_OVER);
+    f.endScript = Outcome(c, SITE_IMPORT_END_SCRIPT);
+    f.loadingScreen = Outcome(c, SITE_LOADING_SCREEN_BUILDER);
+    f.clockSlot[kHostMenuButton] = Outcome(c, SITE_MENU_BUTTON_FRAME);
+    f.clockSlot[kHostVictoryPanel] = Outcome(c, SITE_VP_PANEL_FRAME);
+    f.clockSlot[kHostMinimap] = Outcome(c, SITE_MINIMAP_FRAME);
+    f.reasonsFunction = c.rows[HOST_REASONS].asExpected;
+    f.globalUpdateFunction = c.rows[HOST_GLOBAL_BUTTON_UPDATE].asExpected;
+    f.abilityUpdateFunction = c.rows[HOST_ABILITY_BUTTON_UPDATE].asExpected;
+    f.menuFrameFunction = c.rows[HOST_MENU_FRAME_UPDATE].asExpected;
+    f.minimapFrameFunction = c.rows[HOST_MINIMAP_FRAME_UPDATE].asExpected;
+    f.sessionPointer = c.rows[HOST_SESSION_POINTER].asExpected;
+    f.readOnlyData = c.rows[HOST_RDATA_RANGE].asExpected;
+    return f;
 }
 
 // Quellin.log, in the order the add-on places its recharge patches.
-void RechargeFeatures(Checker &c)
+void RechargeLines(const Checker &c, const HostFindings &f)
 {
     char line[kFeatureLineChars];
     Say(c.output, "Quellin.log will say:");
-    int setProgress = Outcome(c, SITE_SET_PROGRESS);
-    PlacedFeatureLine(line, sizeof line, FEATURE_SET_PROGRESS, setProgress);
-    c.everyFeatureWorks &= setProgress == 1;
+    PlacedFeatureLine(line, sizeof line, FEATURE_SET_PROGRESS, f.setProgress);
     Say(c.output, "  %s", line);
-    if (setProgress != 1) {
+    if (!RechargeNumbersPlaced(f.setProgress)) {
         Say(c.output, "  (nothing else: without the SetProgress hook the numbers are off, and the add-on tries no "
                       "other recharge place)");
         return;
     }
-    bool global = c.asExpected[HOST_IMPORT_GLOBAL_TICKS] && c.asExpected[SITE_GLOBAL_BUTTON_UPDATE];
-    PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, global ? 1 : 0);
-    c.everyFeatureWorks &= global;
+    PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE,
+                      GlobalButtonsExact(f.globalTicksReadable, f.globalButtonUpdate) ? 1 : 0);
     Say(c.output, "  %s", line);
-    int ability = Outcome(c, SITE_ABILITY_BUTTON_UPDATE);
-    c.everyFeatureWorks &= ability == 1;
-    if (PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, ability))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, f.abilityButtonUpdate))
         Say(c.output, "  %s", line);
-    if (ability != 1) {
+    if (!ReasonsCallTried(f.abilityButtonUpdate)) {
         Say(c.output, "  (no reasons call line: the add-on redirects that call only inside the update it hooked)");
         return;
     }
-    int reasons = Outcome(c, SITE_REASONS_CALL);
-    c.everyFeatureWorks &= reasons == 1;
-    if (PlacedFeatureLine(line, sizeof line, FEATURE_REASONS_CALL, reasons))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_REASONS_CALL, f.reasonsCall))
         Say(c.output, "  %s", line);
 }
 
 // MatchState.log, in the order the match core's hook thread installs its hooks.
-void MatchCoreFeatures(Checker &c)
+void MatchCoreLines(const Checker &c, const HostFindings &f)
 {
     char line[kFeatureLineChars];
     Say(c.output, "MatchState.log will say (when this add-on runs the match core):");
-    if (!c.asExpected[SITE_IMPORT_SIMULATE]) {
+    if (f.simulate != 1) {
         SimulateImportMissingLine(line, sizeof line);
-        c.everyFeatureWorks = false;
         Say(c.output, "  %s", line);
         return;
     }
-    int matchStart = Outcome(c, SITE_IMPORT_SIMULATE_PRE);
-    int matchEnd = Outcome(c, SITE_IMPORT_MATCH_END);
-    int gameOver = Outcome(c, SITE_IMPORT_SET_GAME_OVER);
-    int endScript = Outcome(c, SITE_IMPORT_END_SCRIPT);
-    int loading = Outcome(c, SITE_LOADING_SCREEN_BUILDER);
-    c.everyFeatureWorks &= matchStart && matchEnd && gameOver && endScript && loading;
-    MatchEndHooksLine(line, sizeof line, gameOver, endScript);
+    MatchEndHooksLine(line, sizeof line, f.gameOver, f.endScript);
     Say(c.output, "  %s", line);
-    if (PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, loading))
+    if (PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, f.loadingScreen))
         Say(c.output, "  %s", line);
-    SimHooksInstalledLine(line, sizeof line, matchStart, matchEnd);
+    SimHooksInstalledLine(line, sizeof line, f.simulatePre, f.matchEnd);
     Say(c.output, "  %s", line);
 }
 
-void ClockFeatures(Checker &c)
+void ClockLines(const Checker &c, const HostFindings &f)
 {
     static const HostRow kSlots[kClockHostCount] = {SITE_MENU_BUTTON_FRAME, SITE_VP_PANEL_FRAME, SITE_MINIMAP_FRAME};
     char line[kFeatureLineChars];
     Say(c.output, "MatchState.log will say (when a sibling clock asks for the clock):");
     for (int host = 0; host < kClockHostCount; ++host) {
         const HostProfileRow &slot = HostProfileEntry(kSlots[host]);
-        int outcome = Outcome(c, slot.row);
-        c.everyFeatureWorks &= outcome == 1;
+        uint32_t value = c.rows[slot.row].value;
         // On disk a slot holds the game's own function or something else: never a sibling's hook.
-        FormatClockSlotLine(line, sizeof line, static_cast<ClockHost>(host), outcome, c.slotValue[slot.row],
-                            slot.value, slot.address, c.slotValue[slot.row]);
+        FormatClockSlotLine(line, sizeof line, static_cast<ClockHost>(host), f.clockSlot[host], value, slot.value,
+                            slot.address, value);
         Say(c.output, "  %s", line);
     }
 }
@@ -286,15 +422,35 @@ CheckStatus CheckExecutable(const uint8_t *data, size_t size, const CheckOutput 
             image.imageBase, kHostImageBase);
         return CHECK_NOT_A_GAME_EXECUTABLE;
     }
-    Say(output, "PE32 i386 executable, image base %08X, %d sections", image.imageBase, image.sectionCount);
 
-    Checker c = {image, output, {}, {}, true};
+    Checker c = {image, output, {}};
+    for (int row = 0; row < HOST_ROW_COUNT; ++row)
+        c.rows[row] = Find(image, HostProfileEntry(static_cast<HostRow>(row)));
+    if (!AnyPlaceOfTheGame(c)) {
+        Say(output, "this is not DOW2.exe 3.19 (no place of the game found): check the file you gave");
+        return CHECK_NOT_A_GAME_EXECUTABLE;
+    }
+
+    Say(output, "PE32 i386 executable, image base %08X, %d sections", image.imageBase, image.sectionCount);
     Say(output, "The places of DOW2.exe 3.19, as the game will hold them in memory:");
     for (int row = 0; row < HOST_ROW_COUNT; ++row)
-        CheckRow(c, HostProfileEntry(static_cast<HostRow>(row)));
-    RechargeFeatures(c);
-    MatchCoreFeatures(c);
-    ClockFeatures(c);
-    Say(output, "%s", c.everyFeatureWorks ? "every feature will work" : "some features will not work (see above)");
-    return c.everyFeatureWorks ? CHECK_EVERY_FEATURE_WORKS : CHECK_SOME_FEATURE_FAILS;
+        SayRowFinding(c, HostProfileEntry(static_cast<HostRow>(row)));
+
+    HostFindings findings = Findings(c);
+    FeatureVerdict verdicts[CHECKED_FEATURE_COUNT];
+    DecideFeatures(findings, verdicts);
+    Say(output, "What the add-on will do with this DOW2.exe:");
+    bool everyFeatureWorks = true;
+    for (int i = 0; i < CHECKED_FEATURE_COUNT; ++i) {
+        Say(output, "  %s: %s", CheckedFeatureName(static_cast<CheckedFeature>(i)), verdicts[i].text);
+        everyFeatureWorks &= verdicts[i].state == FeatureState::Works;
+    }
+
+    RechargeLines(c, findings);
+    MatchCoreLines(c, findings);
+    ClockLines(c, findings);
+    char closing[kCheckLineChars];
+    ClosingLine(verdicts, closing, sizeof closing);
+    Say(output, "%s", closing);
+    return everyFeatureWorks ? CHECK_EVERY_FEATURE_WORKS : CHECK_SOME_FEATURE_FAILS;
 }

@@ -1,5 +1,7 @@
 #include "check/pe_image.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "startup/format_bounded.h"
@@ -12,8 +14,6 @@ constexpr uint32_t kScnExecute = 0x20000000;
 constexpr uint32_t kScnWrite = 0x80000000;
 constexpr uint16_t kFileExecutable = 0x0002;
 constexpr uint16_t kFileDll = 0x2000;
-constexpr uint32_t kMaxImportDescriptors = 1024;
-constexpr uint32_t kMaxImportsPerModule = 8192;
 
 bool Read16(const uint8_t *data, size_t size, size_t at, uint16_t *value)
 {
@@ -35,21 +35,6 @@ bool Read32(const uint8_t *data, size_t size, size_t at, uint32_t *value)
 uint32_t MappedSize(const PeSection &section)
 {
     return section.virtualSize ? section.virtualSize : section.rawSize;
-}
-
-// A NUL-terminated text at an address of the image, cut to `size` - 1 characters.
-bool ReadImageText(const PeImage &image, uint32_t address, char *out, size_t size)
-{
-    for (size_t i = 0; i + 1 < size; ++i) {
-        uint8_t c;
-        if (!ReadImage(image, address + static_cast<uint32_t>(i), &c, 1))
-            return false;
-        out[i] = static_cast<char>(c);
-        if (!c)
-            return true;
-    }
-    out[size - 1] = 0;
-    return true;
 }
 
 } // namespace
@@ -158,20 +143,46 @@ bool IsReadOnlyDataSection(const PeSection &section)
     return (section.characteristics & kScnInitializedData) && !(section.characteristics & (kScnExecute | kScnWrite));
 }
 
-bool ReadImage(const PeImage &image, uint32_t address, void *out, size_t count)
+bool ImageRunAt(const PeImage &image, uint32_t address, ImageRun *run)
 {
     const PeSection *section = SectionAt(image, address);
     if (!section)
         return false;
     uint32_t offset = address - image.imageBase - section->virtualAddress;
-    if (count > MappedSize(*section) - offset)
+    run->mapped = MappedSize(*section) - offset;
+    run->inFile = offset < section->rawSize ? std::min(section->rawSize - offset, run->mapped) : 0;
+    run->bytes = run->inFile ? image.data + section->rawOffset + offset : nullptr;
+    return true;
+}
+
+namespace {
+
+// `count` bytes from `at` bytes into a run, zeros past its file data; false past its end.
+bool ReadRun(const ImageRun &run, uint32_t at, void *out, size_t count)
+{
+    if (at > run.mapped || count > run.mapped - at)
         return false;
     auto *bytes = static_cast<uint8_t *>(out);
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t at = offset + static_cast<uint32_t>(i);
-        bytes[i] = at < section->rawSize ? image.data[section->rawOffset + at] : 0;
-    }
+    size_t fromFile = at < run.inFile ? std::min<size_t>(count, run.inFile - at) : 0;
+    if (fromFile)
+        std::memcpy(bytes, run.bytes + at, fromFile);
+    std::memset(bytes + fromFile, 0, count - fromFile);
     return true;
+}
+
+uint32_t Word(const uint8_t *bytes)
+{
+    uint32_t value;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
+
+} // namespace
+
+bool ReadImage(const PeImage &image, uint32_t address, void *out, size_t count)
+{
+    ImageRun run;
+    return ImageRunAt(image, address, &run) && ReadRun(run, 0, out, count);
 }
 
 bool ReadImageWord(const PeImage &image, uint32_t address, uint32_t *value)
@@ -179,47 +190,114 @@ bool ReadImageWord(const PeImage &image, uint32_t address, uint32_t *value)
     uint8_t bytes[4];
     if (!ReadImage(image, address, bytes, 4))
         return false;
-    std::memcpy(value, bytes, 4);
+    *value = Word(bytes);
     return true;
 }
 
-ImportLookup FindImportSlot(const PeImage &image, uint32_t slotAddress, PeImportSlot *slot)
+bool ReadImageText(const PeImage &image, uint32_t address, char *out, size_t size)
+{
+    ImageRun run;
+    if (!size || !ImageRunAt(image, address, &run))
+        return false;
+    for (size_t i = 0; i + 1 < size; ++i) {
+        if (i >= run.mapped)
+            return false;
+        char c = i < run.inFile ? static_cast<char>(run.bytes[i]) : '\0';
+        out[i] = c;
+        if (!c)
+            return true;
+    }
+    out[size - 1] = 0;
+    return true;
+}
+
+ImportWalk WalkImports(const PeImage &image, bool (*visit)(void *context, const PeImportEntry &entry), void *context)
 {
     if (!image.importRva)
-        return ImportLookup::NotInImportTable;
+        return ImportWalk::Ended;
     uint32_t base = image.imageBase;
+    uint32_t budget = kMaxImportEntries;
     for (uint32_t d = 0; d < kMaxImportDescriptors; ++d) {
-        uint32_t descriptor = base + image.importRva + 20 * d;
-        uint32_t lookupRva, nameRva, tableRva;
-        if (!ReadImageWord(image, descriptor, &lookupRva) || !ReadImageWord(image, descriptor + 12, &nameRva) ||
-            !ReadImageWord(image, descriptor + 16, &tableRva))
-            return ImportLookup::BrokenDirectory;
+        uint8_t descriptor[20];
+        if (!ReadImage(image, base + image.importRva + 20 * d, descriptor, sizeof descriptor))
+            return ImportWalk::Broken;
+        uint32_t lookupRva = Word(descriptor), nameRva = Word(descriptor + 12), tableRva = Word(descriptor + 16);
         if (!nameRva && !tableRva)
-            return ImportLookup::NotInImportTable;
-        uint32_t index = (slotAddress - (base + tableRva)) / 4;
-        if (slotAddress < base + tableRva || (slotAddress - (base + tableRva)) % 4 || index >= kMaxImportsPerModule)
-            continue;
-        // The slot must lie within the table, before its terminating zero.
-        uint32_t names = lookupRva ? lookupRva : tableRva;
-        bool inTable = true;
-        uint32_t entry = 0;
-        for (uint32_t i = 0; i <= index; ++i) {
-            if (!ReadImageWord(image, base + names + 4 * i, &entry))
-                return ImportLookup::BrokenDirectory;
-            if (!entry) {
-                inTable = false;
-                break;
+            return ImportWalk::Ended;
+        // The name table, read on through the run of its section until its terminating zero.
+        uint32_t names = base + (lookupRva ? lookupRva : tableRva);
+        ImageRun run;
+        uint32_t runStart = names;
+        if (!ImageRunAt(image, names, &run))
+            return ImportWalk::Broken;
+        for (uint32_t i = 0;; ++i) {
+            if (budget-- == 0)
+                return ImportWalk::Broken;
+            uint32_t at = names + 4 * i;
+            uint8_t word[4];
+            if (!ReadRun(run, at - runStart, word, 4)) {
+                // The next section may go on where this one ends.
+                runStart = at;
+                if (!ImageRunAt(image, at, &run) || !ReadRun(run, 0, word, 4))
+                    return ImportWalk::Broken;
             }
+            uint32_t lookup = Word(word);
+            if (!lookup)
+                break;
+            if (!visit(context, PeImportEntry{base + tableRva + 4 * i, base + nameRva, lookup}))
+                return ImportWalk::Stopped;
         }
-        if (!inTable)
-            continue;
-        if (!ReadImageText(image, base + nameRva, slot->module, sizeof slot->module))
-            return ImportLookup::BrokenDirectory;
-        if (entry & 0x80000000u)
-            FormatBounded(slot->function, sizeof slot->function, "ordinal %u", entry & 0xFFFFu);
-        else if (!ReadImageText(image, base + entry + 2, slot->function, sizeof slot->function))
-            return ImportLookup::BrokenDirectory;
-        return ImportLookup::Found;
     }
-    return ImportLookup::BrokenDirectory;
+    return ImportWalk::Broken;
+}
+
+bool SameModuleName(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    }
+    return *a == *b;
+}
+
+bool ImportFunctionName(const PeImage &image, const PeImportEntry &entry, char *out, size_t size)
+{
+    if (entry.lookup & 0x80000000u) {
+        FormatBounded(out, size, "ordinal %u", entry.lookup & 0xFFFFu);
+        return true;
+    }
+    return ReadImageText(image, image.imageBase + entry.lookup + 2, out, size);
+}
+
+namespace {
+
+struct SlotSearch {
+    uint32_t slot;
+    PeImportEntry found;
+    bool isFound;
+};
+
+bool VisitForSlot(void *context, const PeImportEntry &entry)
+{
+    auto *search = static_cast<SlotSearch *>(context);
+    if (entry.slot != search->slot)
+        return true;
+    search->found = entry;
+    search->isFound = true;
+    return false;
+}
+
+} // namespace
+
+ImportLookup FindImportSlot(const PeImage &image, uint32_t slotAddress, PeImportSlot *slot)
+{
+    SlotSearch search = {slotAddress, {}, false};
+    if (WalkImports(image, VisitForSlot, &search) == ImportWalk::Broken)
+        return ImportLookup::BrokenDirectory;
+    if (!search.isFound)
+        return ImportLookup::NotInImportTable;
+    if (!ReadImageText(image, search.found.moduleName, slot->module, sizeof slot->module) ||
+        !ImportFunctionName(image, search.found, slot->function, sizeof slot->function))
+        return ImportLookup::BrokenDirectory;
+    return ImportLookup::Found;
 }

@@ -52,6 +52,23 @@ bool PlacedFeatureLine(char *out, size_t size, PlacedFeature feature, int outcom
     return true;
 }
 
+bool RechargeNumbersPlaced(int setProgress)
+{
+    return setProgress == 1;
+}
+
+bool GlobalButtonsExact(bool ticksQueryReadable, int globalButtonUpdate)
+{
+    return ticksQueryReadable && globalButtonUpdate == 1;
+}
+
+// A slot as expected whose protection would not change (-1) still names the update the call
+// belongs to.
+bool ReasonsCallTried(int abilityButtonUpdate)
+{
+    return abilityButtonUpdate != 0;
+}
+
 void SimulateImportMissingLine(char *out, size_t size)
 {
     FormatBounded(out, size, "World::Simulate import not found at %08X - not DOW2.exe 3.19? The clock stays off",

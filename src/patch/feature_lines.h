@@ -21,6 +21,14 @@ enum PlacedFeature {
 // False when the feature writes no line for that outcome.
 bool PlacedFeatureLine(char *out, size_t size, PlacedFeature feature, int outcome);
 
+// What the recharge installer does after each outcome; quellin-check follows the same decisions.
+// Without the SetProgress hook no number can be formed: the feature is off, nothing else is tried.
+bool RechargeNumbersPlaced(int setProgress);
+// Exact seconds on the global buttons need the ticks query readable and their update hooked.
+bool GlobalButtonsExact(bool ticksQueryReadable, int globalButtonUpdate);
+// The reasons call is redirected only inside an ability button update found as expected.
+bool ReasonsCallTried(int abilityButtonUpdate);
+
 // MatchState.log: the match core's simulation hooks.
 void SimulateImportMissingLine(char *out, size_t size);
 void MatchEndHooksLine(char *out, size_t size, int gameOver, int endScript);

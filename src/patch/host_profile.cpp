@@ -56,26 +56,50 @@ const HostProfileRow kRows[HOST_ROW_COUNT] = {
      "the executable's read-only data"},
 };
 
-struct AddressBytes {
+struct CodeOperand {
     HostRow row;
-    uint32_t mask;
+    HostCodeOperand operand;
 };
 
-const AddressBytes kAddressBytes[] = {
-    {SITE_SET_PROGRESS, 0x1E0},           // movss's absolute operand
-    {SITE_REASONS_CALL, 0x1E},            // the call's displacement
-    {SITE_LOADING_SCREEN_BUILDER, 0x1E},  // mov's absolute immediate
+const CodeOperand kCodeOperands[] = {
+    {SITE_SET_PROGRESS, {5, false, "the address movss reads"}},
+    {SITE_REASONS_CALL, {1, true, "the call's target"}},
+    {SITE_LOADING_SCREEN_BUILDER, {1, false, "the value mov eax loads"}},
+};
+
+struct ImportName {
+    HostRow row;
+    const char *function;
+};
+
+// The match end function and the ticks query have no name of their own here.
+const ImportName kImportNames[] = {
+    {SITE_IMPORT_SIMULATE, "World::Simulate"},
+    {SITE_IMPORT_SIMULATE_PRE, "SimulatePre"},
+    {SITE_IMPORT_SET_GAME_OVER, "SetGameOver"},
+    {SITE_IMPORT_END_SCRIPT, "EndScript"},
 };
 
 } // namespace
 
-uint32_t HostCodeAddressBytes(HostRow row)
+const char kHostSimEngineModule[] = "SimEngine.dll";
+
+const HostCodeOperand *HostCodeOperandOf(HostRow row)
 {
-    for (const AddressBytes &entry : kAddressBytes) {
+    for (const CodeOperand &entry : kCodeOperands) {
         if (entry.row == row)
-            return entry.mask;
+            return &entry.operand;
     }
-    return 0;
+    return nullptr;
+}
+
+const char *HostImportFunction(HostRow row)
+{
+    for (const ImportName &entry : kImportNames) {
+        if (entry.row == row)
+            return entry.function;
+    }
+    return nullptr;
 }
 
 const HostProfileRow &HostProfileEntry(HostRow row)

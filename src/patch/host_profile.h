@@ -58,9 +58,21 @@ constexpr uint32_t kHostImageBase = 0x400000;
 const HostProfileRow &HostProfileEntry(HostRow row);
 inline uint32_t HostAddress(HostRow row) { return HostProfileEntry(row).address; }
 
-// The bytes of a code row that hold an absolute address or a displacement (bit i for byte
-// i): another build of the game moves them with the code.
-uint32_t HostCodeAddressBytes(HostRow row);
+// The one operand of a code row that another build of the game moves with its code: 4 bytes
+// at `offset`, an absolute address or value, or a call's displacement (`relative`), whose
+// meaning is then the address the call lands on.
+struct HostCodeOperand {
+    uint32_t offset;
+    bool relative;
+    const char *what;
+};
+// Null for a row that is no code site.
+const HostCodeOperand *HostCodeOperandOf(HostRow row);
+
+// The function an import row expects in its slot, as the game's code names it ("World::Simulate",
+// or a member function's bare name), and the DLL it comes from; null where no name is known.
+const char *HostImportFunction(HostRow row);
+extern const char kHostSimEngineModule[];
 
 // The executable's read-only data: a live host object's virtual table lies in it.
 bool InHostReadOnlyData(uint32_t value);

@@ -27,15 +27,18 @@ bool PatchSetProgress()
     char line[kFeatureLineChars];
     PlacedFeatureLine(line, sizeof line, FEATURE_SET_PROGRESS, result);
     RechargeLogWrite("%s", line);
-    return result == 1;
+    return RechargeNumbersPlaced(result);
 }
 
 void HookGlobalButtonUpdate()
 {
     uint32_t slot = HostAddress(SITE_GLOBAL_BUTTON_UPDATE);
-    bool hooked = IsReadable(reinterpret_cast<const void *>(HostAddress(HOST_IMPORT_GLOBAL_TICKS)), 4) &&
-                  InstallSlotHook(slot, HostAddress(HOST_GLOBAL_BUTTON_UPDATE),
-                                  reinterpret_cast<const void *>(OnGlobalButtonUpdate), &g_globalUpdatePrevious) == 1;
+    bool ticksReadable = IsReadable(reinterpret_cast<const void *>(HostAddress(HOST_IMPORT_GLOBAL_TICKS)), 4);
+    int result = ticksReadable ? InstallSlotHook(slot, HostAddress(HOST_GLOBAL_BUTTON_UPDATE),
+                                                 reinterpret_cast<const void *>(OnGlobalButtonUpdate),
+                                                 &g_globalUpdatePrevious)
+                               : 0;
+    bool hooked = GlobalButtonsExact(ticksReadable, result);
     char line[kFeatureLineChars];
     PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, hooked ? 1 : 0);
     RechargeLogWrite("%s", line);
@@ -50,7 +53,7 @@ bool HookAbilityButtonUpdate()
     char line[kFeatureLineChars];
     if (PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, result))
         RechargeLogWrite("%s", line);
-    return result != 0;
+    return ReasonsCallTried(result);
 }
 
 void RedirectReasonsCall()

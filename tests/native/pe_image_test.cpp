@@ -88,3 +88,32 @@ TEST(PeImage, ImportSlotsNameTheirModuleAndFunction)
     std::memcpy(&file[idata.rawOffset + (0x400000 + lookup - 0x401000)], &far, 4);
     EXPECT_EQ(FindImportSlot(broken, 0x401200, &slot), ImportLookup::BrokenDirectory);
 }
+
+// A directory whose descriptors all point at one long name table, the profile's slots past
+// its end: the walk stops at its bound however the directory is made, in one pass.
+TEST(PeImage, ImportWalkEndsAtItsBound)
+{
+    std::vector<uint8_t> file = GameWithEndlessImports();
+    PeImage image;
+    ASSERT_EQ(ReadPeImage(file.data(), file.size(), &image), PeError::None);
+    uint32_t visited = 0;
+    auto count = [](void *context, const PeImportEntry &) {
+        ++*static_cast<uint32_t *>(context);
+        return true;
+    };
+    EXPECT_EQ(WalkImports(image, count, &visited), ImportWalk::Broken);
+    // Eight tables whole (their ending zeros read too), then the ninth up to the bound.
+    EXPECT_EQ(visited, 8 * 7878 + (kMaxImportEntries - 8 * 7879)) << "every entry up to the bound, none after it";
+    PeImportSlot slot;
+    EXPECT_EQ(FindImportSlot(image, 0xF885E4, &slot), ImportLookup::BrokenDirectory);
+
+    // The same table ended by its directory after two descriptors is walked whole.
+    uint32_t directory;
+    std::memcpy(&directory, &file[0x58 + 104], 4);
+    const PeSection *craft = SectionAt(image, image.imageBase + directory);
+    ASSERT_NE(craft, nullptr);
+    std::memset(&file[craft->rawOffset + 40], 0, 20);
+    visited = 0;
+    EXPECT_EQ(WalkImports(image, count, &visited), ImportWalk::Ended);
+    EXPECT_EQ(visited, 2u * 7878u);
+}

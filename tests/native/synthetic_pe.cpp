@@ -1,5 +1,6 @@
 #include "synthetic_pe.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -48,6 +49,63 @@ void SyntheticPe::RemoveSection(const std::string &name)
         }
     }
     throw std::logic_error("no section " + name);
+}
+
+SyntheticSection &SyntheticPe::SectionNamed(const std::string &name)
+{
+    for (SyntheticSection &section : sections) {
+        if (section.name == name)
+            return section;
+    }
+    throw std::logic_error("no section " + name);
+}
+
+void SyntheticPe::SplitOut(uint32_t address, uint32_t size, const std::string &name, uint32_t flags)
+{
+    for (size_t i = 0; i < sections.size(); ++i) {
+        SyntheticSection whole = sections[i];
+        if (address < whole.address || address + size > whole.address + whole.virtualSize)
+            continue;
+        auto piece = [&](const std::string &pieceName, uint32_t from, uint32_t to, uint32_t pieceFlags) {
+            SyntheticSection part{pieceName, from, to - from, pieceFlags, {}};
+            size_t begin = from - whole.address, end = to - whole.address;
+            if (begin < whole.raw.size())
+                part.raw.assign(whole.raw.begin() + static_cast<long>(begin),
+                                whole.raw.begin() + static_cast<long>(std::min(end, whole.raw.size())));
+            return part;
+        };
+        std::vector<SyntheticSection> parts;
+        if (address > whole.address)
+            parts.push_back(piece(whole.name, whole.address, address, whole.characteristics));
+        parts.push_back(piece(name, address, address + size, flags));
+        if (address + size < whole.address + whole.virtualSize)
+            parts.push_back(piece(whole.name + "b", address + size, whole.address + whole.virtualSize,
+                                  whole.characteristics));
+        sections.erase(sections.begin() + static_cast<long>(i));
+        sections.insert(sections.begin() + static_cast<long>(i), parts.begin(), parts.end());
+        return;
+    }
+    throw std::logic_error("no section holds the bytes to split out");
+}
+
+void SyntheticPe::GiveSlotTo(uint32_t slot, const std::string &module, const std::string &function)
+{
+    for (size_t i = 0; i < imports.size(); ++i) {
+        SyntheticImport whole = imports[i];
+        if (slot < whole.table || slot >= whole.table + 4 * whole.functions.size() || (slot - whole.table) % 4)
+            continue;
+        auto index = static_cast<long>((slot - whole.table) / 4);
+        std::vector<SyntheticImport> parts;
+        if (index > 0)
+            parts.push_back({whole.module, whole.table, {whole.functions.begin(), whole.functions.begin() + index}});
+        parts.push_back({module, slot, {function}});
+        if (index + 1 < static_cast<long>(whole.functions.size()))
+            parts.push_back({whole.module, slot + 4, {whole.functions.begin() + index + 1, whole.functions.end()}});
+        imports.erase(imports.begin() + static_cast<long>(i));
+        imports.insert(imports.begin() + static_cast<long>(i), parts.begin(), parts.end());
+        return;
+    }
+    throw std::logic_error("no import table holds the slot");
 }
 
 void SyntheticPe::Put(uint32_t address, const std::vector<uint8_t> &bytes)
@@ -197,4 +255,69 @@ SyntheticPe MatchingGame()
     pe.imports.push_back(simEngine);
     pe.importTables = 0xF88600;
     return pe;
+}
+
+SyntheticPe PortedGame()
+{
+    SyntheticPe pe = MatchingGame();
+    pe.Put(0x688620, std::vector<uint8_t>(9, 0xCC));
+    pe.Put(0x688680, {0x51, 0xF3, 0x0F, 0x10, 0x05, 0x9C, 0xDF, 0x07, 0x01});
+    pe.Put(0x688700, {0x51, 0xF3, 0x0F, 0x10, 0x05, 0x98, 0xDF, 0x07, 0x01});
+
+    auto call = [&](uint32_t site, uint32_t target) {
+        uint32_t displacement = target - (site + 5);
+        pe.Put(site, {0xE8, static_cast<uint8_t>(displacement), static_cast<uint8_t>(displacement >> 8),
+                      static_cast<uint8_t>(displacement >> 16), static_cast<uint8_t>(displacement >> 24)});
+    };
+    pe.Put(HostAddress(SITE_REASONS_CALL), std::vector<uint8_t>(5, 0x90));
+    call(0xB9B0F0, HostAddress(HOST_REASONS) + 0x10);
+    call(0xB9B110, HostAddress(HOST_REASONS));
+    call(0xB9B120, HostAddress(HOST_MENU_FRAME_UPDATE));
+    pe.Put(0xB9B200, {0xE8, 0x06, 0x2A, 0x00, 0x00});
+
+    pe.imports[0].functions.pop_back();
+    pe.imports.push_back({"SimEngine.dll", 0xF87800, {"?Simulate@World@@QAEXXZ"}});
+    pe.GiveSlotTo(HostAddress(SITE_IMPORT_SIMULATE_PRE), "KERNEL32.dll", "Sleep");
+    pe.imports.push_back({"simengine.DLL", 0xF87900, {"?SimulatePre@World@@QAEXXZ", "?SimulatePre@Other@@QAEXXZ"}});
+    pe.GiveSlotTo(HostAddress(SITE_IMPORT_MATCH_END), "KERNEL32.dll", "Sleep");
+    return pe;
+}
+
+SyntheticPe AnotherProgram()
+{
+    SyntheticPe pe;
+    pe.Section(".text", 0x401000, 0x1000, kCodeSection);
+    pe.Section(".idata", 0x402000, 0x1000, kWritableData);
+    pe.Put(0x401000, {0x55, 0x8B, 0xEC});
+    pe.imports = {{"KERNEL32.dll", 0x402000, {"ExitProcess", "Sleep"}}};
+    pe.importTables = 0x402100;
+    return pe;
+}
+
+std::vector<uint8_t> GameWithEndlessImports()
+{
+    constexpr uint32_t kDescriptors = 1024;
+    constexpr uint32_t kEntries = 7878;  // every slot of the profile lies at index 7878 to 8191
+    constexpr uint32_t kDirectory = 0x1300000;
+    SyntheticPe pe = MatchingGame();
+    pe.imports.clear();
+    pe.Section(".craft", kDirectory, 0x40000, kReadOnlyData);
+    uint32_t names = kDirectory + 20 * (kDescriptors + 1);
+    uint32_t module = names + 4 * (kEntries + 1);
+    uint32_t table = HostAddress(SITE_IMPORT_MATCH_END) - 4 * kEntries;
+    for (uint32_t d = 0; d < kDescriptors; ++d) {
+        pe.PutWord(kDirectory + 20 * d, names - pe.imageBase);
+        pe.PutWord(kDirectory + 20 * d + 12, module - pe.imageBase);
+        pe.PutWord(kDirectory + 20 * d + 16, table - pe.imageBase);
+    }
+    pe.Put(kDirectory + 20 * kDescriptors, std::vector<uint8_t>(20, 0));
+    for (uint32_t i = 0; i < kEntries; ++i)
+        pe.PutWord(names + 4 * i, 0x80000001u);
+    pe.PutWord(names + 4 * kEntries, 0);
+    pe.Put(module, Text("SimEngine.dll"));
+    std::vector<uint8_t> file = pe.Build();
+    // The data directory's import entry (the second one of the optional header).
+    Word32(file, 0x58 + 104, kDirectory - pe.imageBase);
+    Word32(file, 0x58 + 108, 20 * (kDescriptors + 1));
+    return file;
 }

@@ -1,23 +1,54 @@
 // ini_defaults QUELLIN.INI: reads the ini as the add-on reads it and compares with what it
 // reads when there is no file at all; also checks that every key is written out. Exit 0
 // when the file holds every key and reads back as the defaults.
+// ini_defaults --read INI...: prints what the add-on reads from each, one line a file.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "recharge/settings_file.h"
 
+namespace {
+
+void Print(const char *what, const RechargeSettings &settings)
+{
+    std::printf("%sEnabled %ld, DigitSize %ld, Color %06lX, Trace %ld\n", what, long(settings.enabled),
+                long(settings.digitSize), static_cast<unsigned long>(settings.color), long(settings.trace));
+}
+
+bool FullPath(const char *name, wchar_t (&path)[MAX_PATH])
+{
+    return MultiByteToWideChar(CP_ACP, 0, name, -1, path, MAX_PATH) && GetFullPathNameW(path, MAX_PATH, path, nullptr);
+}
+
+int ReadEach(int count, char **names)
+{
+    for (int i = 0; i < count; ++i) {
+        wchar_t path[MAX_PATH];
+        if (!FullPath(names[i], path))
+            return 2;
+        RechargeSettings read;
+        ReadRechargeSettings(path, &read);
+        Print("", read);
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && !std::strcmp(argv[1], "--read"))
+        return ReadEach(argc - 2, argv + 2);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ini_defaults QUELLIN.INI\n");
+        std::fprintf(stderr, "usage: ini_defaults QUELLIN.INI | ini_defaults --read INI...\n");
         return 2;
     }
     wchar_t path[MAX_PATH];
     wchar_t missing[MAX_PATH + 16];
-    if (!MultiByteToWideChar(CP_ACP, 0, argv[1], -1, path, MAX_PATH) ||
-        !GetFullPathNameW(path, MAX_PATH, path, nullptr))
+    if (!FullPath(argv[1], path))
         return 2;
     swprintf(missing, MAX_PATH + 16, L"%ls.no-such-file", path);
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || GetFileAttributesW(missing) != INVALID_FILE_ATTRIBUTES) {
@@ -38,10 +69,8 @@ int main(int argc, char **argv)
     RechargeSettings none;
     ReadRechargeSettings(path, &file);
     ReadRechargeSettings(missing, &none);
-    std::printf("the file: Enabled %ld, DigitSize %ld, Color %06lX, Trace %ld\n", long(file.enabled),
-                long(file.digitSize), static_cast<unsigned long>(file.color), long(file.trace));
-    std::printf("no file:  Enabled %ld, DigitSize %ld, Color %06lX, Trace %ld\n", long(none.enabled),
-                long(none.digitSize), static_cast<unsigned long>(none.color), long(none.trace));
+    Print("the file: ", file);
+    Print("no file:  ", none);
     if (file.enabled != none.enabled || file.digitSize != none.digitSize || file.color != none.color ||
         file.trace != none.trace) {
         std::printf("FAILED: the file does not read back as the defaults\n");
