@@ -23,7 +23,6 @@ TrackingTables g_trackingTables;
 namespace {
 
 int32_t g_lastSeenTick;
-uint32_t g_slotsThisPass;  // the ability buttons updated since the pass began
 
 void Arm(void *watched)
 {
@@ -63,17 +62,10 @@ void PushSweep(void *widget, float sweep)
     CallSetProgress(g_setProgressTrampoline, widget, share);
 }
 
-// A pass ends where a button comes again, in whatever order the host updates them.
 void Draw(int slot, void *widget)
 {
-    if (slot < kAbilitySlots) {
-        uint32_t bit = 1u << slot;
-        if (g_slotsThisPass & bit) {
-            ++g_passCounter;
-            g_slotsThisPass = 0;
-        }
-        g_slotsThisPass |= bit;
-    }
+    if (slot < kAbilitySlots)
+        CountUpdate(g_abilityPasses, slot);
     DrawButtonNumber(slot, widget);
 }
 

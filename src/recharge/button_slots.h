@@ -8,7 +8,8 @@ struct NumberPlace {
     void *movie;        // the HUD movie holding this slot's number clip; null = free
     int32_t shown;      // seconds shown now; 0 none; -1 left over from the match before
     uint32_t shownMs;   // tick count when drawn or refreshed
-    uint32_t shownPass; // pass counter when drawn or refreshed
+    uint32_t shownPass; // passes over the ability buttons when drawn or refreshed
+    uint32_t shownRound; // passes over the global buttons when drawn or refreshed
 };
 
 struct ButtonSlot {

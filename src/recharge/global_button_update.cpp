@@ -68,6 +68,7 @@ extern "C" uint32_t GlobalButtonUpdate(void *control, uint32_t edx, uint32_t arg
         LeaveRechargeLock();
         TraceGlobalTicks(slot, path, widget, entity, ticksLeft);
     }
+    CountUpdate(g_globalPasses, slot);
     DrawButtonNumber(slot, widget);
     if (g_numbersShown)
         HideStaleNumbers(widget, true);

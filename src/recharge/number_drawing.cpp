@@ -14,7 +14,8 @@
 #include "startup/text_log.h"
 
 int32_t g_numbersShown;
-uint32_t g_passCounter;
+UpdatePasses g_abilityPasses;
+UpdatePasses g_globalPasses;
 
 namespace {
 
@@ -89,7 +90,8 @@ void DrawButtonNumber(int slot, void *widget)
     if (at >= 0) {
         NumberPlace &place = entry.places[at];
         place.shownMs = GetTickCount();
-        place.shownPass = g_passCounter;
+        place.shownPass = g_abilityPasses.count;
+        place.shownRound = g_globalPasses.count;
         if (seconds == 0) {
             if (place.shown != 0)
                 HideNumber(movie, place, slash, dot, widget);
@@ -98,7 +100,7 @@ void DrawButtonNumber(int slot, void *widget)
     } else {
         if (seconds == 0 || !CopyMayBeTried(g_copyFailures[slot], movie, newRecharge, now))
             return;
-        at = ClaimPlace(entry, movie, GetTickCount(), g_passCounter);
+        at = ClaimPlace(entry, movie, GetTickCount(), g_abilityPasses.count, g_globalPasses.count);
     }
     NumberPlace &place = entry.places[at];
 
@@ -133,7 +135,7 @@ void HideStaleNumbers(void *widget, bool byTime)
     uint32_t now = GetTickCount();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         for (NumberPlace &place : g_buttonSlots[slot].places) {
-            if (place.movie != movie || place.shown == 0 || !NumberIsStale(place, byTime, now, g_passCounter))
+            if (place.movie != movie || place.shown == 0 || !NumberIsStale(place, byTime, now, g_abilityPasses.count, g_globalPasses.count))
                 continue;
             char path[64];
             if (slot < kAbilitySlots)
@@ -145,7 +147,7 @@ void HideStaleNumbers(void *widget, bool byTime)
                 RechargeLogWrite("trace slot %d: number off (%d) - its button not updated for %lu ms, %lu passes (the "
                                  "selection changed)",
                                  slot, place.shown, static_cast<unsigned long>(now - place.shownMs),
-                                 static_cast<unsigned long>(g_passCounter - place.shownPass));
+                                 static_cast<unsigned long>(g_abilityPasses.count - place.shownPass));
             place.shown = 0;
         }
     }

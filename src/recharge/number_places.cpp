@@ -9,7 +9,17 @@ int FindPlace(const ButtonSlot &slot, const void *movie)
     return found;
 }
 
-int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass)
+void CountUpdate(UpdatePasses &passes, int slot)
+{
+    uint32_t bit = 1u << slot;
+    if (passes.slotsThisPass & bit) {
+        ++passes.count;
+        passes.slotsThisPass = 0;
+    }
+    passes.slotsThisPass |= bit;
+}
+
+int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass, uint32_t round)
 {
     int at = 0;
     for (int i = 0; i < 4; ++i) {
@@ -18,7 +28,7 @@ int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass)
             break;
         }
     }
-    slot.places[at] = NumberPlace{movie, 0, nowMs, pass};
+    slot.places[at] = NumberPlace{movie, 0, nowMs, pass, round};
     return at;
 }
 
@@ -30,10 +40,10 @@ bool SlotShowsNumber(const ButtonSlot &slot)
     return false;
 }
 
-bool NumberIsStale(const NumberPlace &place, bool byTime, uint32_t nowMs, uint32_t pass)
+bool NumberIsStale(const NumberPlace &place, bool byTime, uint32_t nowMs, uint32_t pass, uint32_t round)
 {
     if (byTime)
-        return nowMs - place.shownMs > 120;
+        return round - place.shownRound > 1 && nowMs - place.shownMs > 120;
     return pass - place.shownPass > 1 && nowMs - place.shownMs > 50;
 }
 

@@ -5,15 +5,25 @@
 
 // The places of a slot's number: one per HUD movie that holds a copy of its count clip.
 
+// Passes of the HUD over one kind of button, whatever order it updates them in: a pass ends
+// where a button comes again.
+struct UpdatePasses {
+    uint32_t count;
+    uint32_t slotsThisPass;  // a bit per slot updated since the pass began
+};
+void CountUpdate(UpdatePasses &passes, int slot);
+
 // The place of this movie (the last one if several), or -1.
 int FindPlace(const ButtonSlot &slot, const void *movie);
 // A place for a number due in a movie that has none: the first free or not showing, else
 // place 0, whose number in its other movie is forgotten.
-int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass);
+int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass, uint32_t round);
 bool SlotShowsNumber(const ButtonSlot &slot);
-// Whether a shown number's button has stopped being updated: by time for the global
-// buttons (above 120 ms), by passes and time for the ability buttons (above 1 pass and 50 ms).
-bool NumberIsStale(const NumberPlace &place, bool byTime, uint32_t nowMs, uint32_t pass);
+// Whether a shown number's button has stopped being updated: in a global button's update by
+// the global buttons' passes and time (above 1 pass and 120 ms: a frame that hitches between
+// the buttons hides nothing drawn in it), in an ability button's update by its passes and time
+// (above 1 pass and 50 ms).
+bool NumberIsStale(const NumberPlace &place, bool byTime, uint32_t nowMs, uint32_t pass, uint32_t round);
 int CountShownNumbers(const ButtonSlot slots[kSlotCount]);
 
 // A movie in which the copy of a slot's count clip failed. The copy is tried there again only

@@ -145,24 +145,41 @@ TEST(NumberPlaces, FindClaimAndStaleness)
     ButtonSlot slot{};
     int a = 0, b = 0, c = 0, d = 0, e = 0;
     EXPECT_EQ(FindPlace(slot, &a), -1);
-    EXPECT_EQ(ClaimPlace(slot, &a, 100, 1), 0);
+    EXPECT_EQ(ClaimPlace(slot, &a, 100, 1, 1), 0);
     slot.places[0].shown = 5;
-    EXPECT_EQ(ClaimPlace(slot, &b, 100, 1), 1);
+    EXPECT_EQ(ClaimPlace(slot, &b, 100, 1, 1), 1);
     slot.places[1].shown = 5;
-    EXPECT_EQ(ClaimPlace(slot, &c, 100, 1), 2);
+    EXPECT_EQ(ClaimPlace(slot, &c, 100, 1, 1), 2);
     slot.places[2].shown = 5;
-    EXPECT_EQ(ClaimPlace(slot, &d, 100, 1), 3);
+    EXPECT_EQ(ClaimPlace(slot, &d, 100, 1, 1), 3);
     slot.places[3].shown = 5;
-    EXPECT_EQ(ClaimPlace(slot, &e, 100, 1), 0) << "all four showing elsewhere: place 0";
+    EXPECT_EQ(ClaimPlace(slot, &e, 100, 1, 1), 0) << "all four showing elsewhere: place 0";
     EXPECT_EQ(FindPlace(slot, &e), 0);
     EXPECT_TRUE(SlotShowsNumber(slot));
 
-    NumberPlace place{&a, 5, 1000, 10};
-    EXPECT_FALSE(NumberIsStale(place, true, 1120, 10)) << "120 ms";
-    EXPECT_TRUE(NumberIsStale(place, true, 1121, 10)) << "121 ms";
-    EXPECT_FALSE(NumberIsStale(place, false, 2000, 11)) << "one pass ago";
-    EXPECT_TRUE(NumberIsStale(place, false, 1051, 12)) << "two passes and 51 ms";
-    EXPECT_FALSE(NumberIsStale(place, false, 1050, 12)) << "two passes but 50 ms";
+    NumberPlace place{&a, 5, 1000, 10, 10};
+    EXPECT_FALSE(NumberIsStale(place, true, 1120, 10, 12)) << "120 ms";
+    EXPECT_TRUE(NumberIsStale(place, true, 1121, 10, 12)) << "121 ms and two rounds of the global buttons";
+    EXPECT_FALSE(NumberIsStale(place, true, 1500, 10, 11)) << "a frame that hitched: one round";
+    EXPECT_FALSE(NumberIsStale(place, false, 2000, 11, 10)) << "one pass ago";
+    EXPECT_TRUE(NumberIsStale(place, false, 1051, 12, 10)) << "two passes and 51 ms";
+    EXPECT_FALSE(NumberIsStale(place, false, 1050, 12, 10)) << "two passes but 50 ms";
+}
+
+TEST(NumberPlaces, APassEndsWhereAButtonComesAgainInAnyOrder)
+{
+    UpdatePasses passes{};
+    for (int slot : {0, 1, 2, 3})
+        CountUpdate(passes, slot);
+    EXPECT_EQ(passes.count, 0u);
+    for (int slot : {2, 0, 3, 1})
+        CountUpdate(passes, slot);
+    EXPECT_EQ(passes.count, 1u) << "one pass per round, whatever the order";
+    CountUpdate(passes, 1);
+    EXPECT_EQ(passes.count, 2u) << "one button alone: a pass at each of its updates";
+    for (int slot : {16, 17, 23})
+        CountUpdate(passes, slot);
+    EXPECT_EQ(passes.count, 2u);
 }
 
 TEST(CopyFailures, TriedAgainOnlyForANewRechargeOrAfterFiveSeconds)

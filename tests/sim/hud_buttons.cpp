@@ -50,6 +50,7 @@ struct Hud {
     volatile long calling = 0;                // an update under way through CallHudUpdate
     volatile long sweepsDrawn = 1;            // the update draws a recharging button's sweep
     int order[kAbilityButtons] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    volatile long stallMs = 0;  // the next frame stalls this long after its ability buttons
 };
 Hud g_hud;
 
@@ -177,6 +178,11 @@ void SetSweepsDrawn(bool drawn)
     InterlockedExchange(&g_hud.sweepsDrawn, drawn);
 }
 
+void StallNextFrame(DWORD ms)
+{
+    InterlockedExchange(&g_hud.stallMs, static_cast<long>(ms));
+}
+
 bool SweepsDrawn()
 {
     return g_hud.sweepsDrawn != 0;
@@ -245,6 +251,8 @@ void HudFrame(std::string *problem)
     for (int button : g_hud.order)
         if (button < updated)
             UpdateButton(button, problem);
+    if (long stall = InterlockedExchange(&g_hud.stallMs, 0))
+        Sleep(static_cast<DWORD>(stall));
     if (GlobalButtonsLaid())
         GlobalFrame(problem, globals);
     if (HudFormsLaid())

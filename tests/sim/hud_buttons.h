@@ -56,6 +56,9 @@ uint32_t SweepDraws(int button);  // SetProgress calls on the button's widget so
 // game may leave it undrawn, as for a squad selected again; it reports its reasons all the same.
 void SetSweepsDrawn(bool drawn);
 bool SweepsDrawn();
+// The next frame stalls this long between its ability buttons and the rest, as a game whose
+// frame hitches (the wall clock goes on, the simulation does not).
+void StallNextFrame(DWORD ms);
 // Writes an ability (0: none) and its owner into a control with the layout of ButtonControl,
 // the owners of the other kinds 0.
 void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner);

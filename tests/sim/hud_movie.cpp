@@ -285,6 +285,7 @@ uint32_t KindOfLetter(char letter)
 void Record(MovieState &state, MovieCall &call)
 {
     call.thread = GetCurrentThreadId();
+    call.ms = GetTickCount();
     if (!call.fault.empty() && state.fault.empty())
         state.fault = call.operation + " " + call.name + ": " + call.fault;
     state.calls.push_back(call);

@@ -54,6 +54,7 @@ struct MovieCall {
     bool known = false;     // a command or path the movie understood
     std::string fault;      // the caller broke the host's rules: what, or ""
     DWORD thread = 0;
+    DWORD ms = 0;  // the tick count of the call
 };
 
 // A clip; the properties "_visible", "_x", "_y" and "htmlText" set through SetPathValue

@@ -23,7 +23,8 @@ const EventWord kEventWords[] = {
     {"restart", PlayKind::Restart, true, true, false},      {"end", PlayKind::EndEarly, true, true, false},
     {"freeze", PlayKind::Freeze, true, true, true},         {"lock", PlayKind::Lock, true, true, true},
     {"holdback", PlayKind::HoldBack, true, true, true},     {"sweeps", PlayKind::Sweeps, false, false, true},
-    {"order", PlayKind::Order, false, false, true},         {"guse", PlayKind::GlobalUse, true, false, false},
+    {"order", PlayKind::Order, false, false, true},         {"hitch", PlayKind::Hitch, false, false, true},
+    {"guse", PlayKind::GlobalUse, true, false, false},
     {"gfreeze", PlayKind::GlobalFreeze, true, false, true}, {"grestart", PlayKind::GlobalRestart, true, false, false},
     {"gend", PlayKind::GlobalEnd, true, false, false},
 };
@@ -219,12 +220,6 @@ std::vector<int> UpdateOrderFromSeed(int32_t seed)
         std::swap(order[i], order[(state >> 8) % static_cast<uint32_t>(i + 1)]);
     }
     return order;
-}
-
-bool ChangesCourse(PlayKind kind)
-{
-    return kind == PlayKind::Use || kind == PlayKind::Restart || kind == PlayKind::EndEarly ||
-           kind == PlayKind::Freeze;
 }
 
 } // namespace sim

@@ -14,6 +14,7 @@
 //   lock 0 101 1 / holdback 0 101 1   locked / held back for another reason (0: no more)
 //   sweeps 0                  the game's updates draw no sweep (1: they do again)
 //   order 7                   the ability buttons updated in an order made from 7 (0: 0..15)
+//   hitch 150                 the next frame stalls 150 ms after its ability buttons
 //   guse 3 / gfreeze 3 1 / grestart 3 / gend 3   the same for a global button's ability
 //
 // Entries are separated by white space, newlines or ';'.
@@ -26,7 +27,7 @@
 namespace sim {
 
 enum class PlayKind : uint8_t {
-    Tick, Frame, Select, Use, Restart, EndEarly, Freeze, Lock, HoldBack, Sweeps, Order,
+    Tick, Frame, Select, Use, Restart, EndEarly, Freeze, Lock, HoldBack, Sweeps, Order, Hitch,
     GlobalUse, GlobalFreeze, GlobalRestart, GlobalEnd,
 };
 
@@ -66,8 +67,5 @@ PlayMatch ParseMatch(const std::string &text);
 
 // The order of the sixteen ability buttons' updates made from a seed: 0..15 for 0.
 std::vector<int> UpdateOrderFromSeed(int32_t seed);
-
-// Whether an event changes the course of a recharge (and so what can be known of it).
-bool ChangesCourse(PlayKind kind);
 
 } // namespace sim

@@ -234,6 +234,9 @@ private:
         }
         if (random_.Chance(0.005))
             Add(chosen, frames, PlayEvent{PlayKind::Order, 0, 0, random_.Chance(0.3) ? 0 : random_.Between(1, 1000)});
+        // Now and then a frame that hitches for longer than the add-on's wall-clock limits.
+        if (random_.Chance(0.0003))
+            Add(chosen, frames, PlayEvent{PlayKind::Hitch, 0, 0, random_.Between(130, 300)});
     }
 
     Random random_;

@@ -2,8 +2,9 @@
 // drawn from a shared pool (recharges of 3 s to 5 min), the eight global buttons, selections,
 // uses when usable and again just after a recharge ends, restarts, early ends and stands by
 // the game (seen or not), locks, sweeps the game leaves undrawn for a few to 40 frames, the
-// buttons updated in changing orders, ticks with no frame or several, and a use landing
-// anywhere among a tick's frames. A failure is shrunk to a short event list.
+// buttons updated in changing orders, ticks with no frame or several, frames that hitch for
+// longer than the add-on's wall-clock limits, and a use landing anywhere among a tick's
+// frames. A failure is shrunk to a short event list.
 #pragma once
 
 #include <windows.h>

@@ -117,6 +117,9 @@ bool PlayRun::Step(const PlayEvent &event)
     case PlayKind::Order:
         SetAbilityUpdateOrder(UpdateOrderFromSeed(event.value));
         break;
+    case PlayKind::Hitch:
+        StallNextFrame(static_cast<DWORD>(event.value));
+        break;
     case PlayKind::GlobalUse:
         if (global.usable)
             UseGlobalAbility(event.at);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "hud_global_buttons.h"
 #include "match_host.h"
@@ -31,9 +32,30 @@ bool ShareDrawn(float share)
     return share > 0.0f && share < 0.999f;
 }
 
-TruthFault Fault(TruthRule rule, const std::string &what)
+// The last commands on a number's clip, with how long ago each was sent: what a failure
+// that depends on the wall clock needs to be understood.
+std::string LastCommands(const std::string &clip)
 {
-    return TruthFault{rule, what};
+    std::vector<std::string> found;
+    DWORD now = GetTickCount();
+    for (const MovieCall &call : MovieCalls(TheHudMovie())) {
+        if (call.args.empty() || call.args[0].text.rfind(clip, 0) != 0)
+            continue;
+        std::string args;
+        for (size_t i = 1; i < call.args.size(); ++i)
+            args += " " + call.args[i].Describe();
+        found.push_back(Format("%s %s%s %lu ms ago", call.name.c_str(), call.args[0].text.c_str(), args.c_str(),
+                               static_cast<unsigned long>(now - call.ms)));
+    }
+    std::string text;
+    for (size_t i = found.size() > 4 ? found.size() - 4 : 0; i < found.size(); ++i)
+        text += "; " + found[i];
+    return text.empty() ? "; no command on it" : text;
+}
+
+TruthFault Fault(TruthRule rule, const std::string &what, const std::string &clip)
+{
+    return TruthFault{rule, what + LastCommands(clip)};
 }
 
 } // namespace
@@ -95,7 +117,8 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     if (!truth.recharging || truth.locked) {
         if (shown != 0)
             return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a button that is %s", where.c_str(), shown,
-                                                        !ability ? "empty" : truth.locked ? "locked" : "not recharging"));
+                                                        !ability ? "empty" : truth.locked ? "locked" : "not recharging"),
+                         NumberClip(button));
         return {};
     }
     bool lastLookMoving = pair.lookTick >= 0 && pair.movedTick == pair.lookTick;
@@ -109,13 +132,16 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     if (shown != 0) {
         ++figures.compared;
         if (shown < 0 || std::abs(shown - seconds) > 1)
-            return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds));
+            return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds),
+                         NumberClip(button));
     }
     bool learned = learned_.count(ability) != 0;
     bool due = learned && (drawn ? tick - pair.movedTick <= kStandTicks : ranOn && lastLookMoving);
     if (due && shown == 0)
-        return Fault(TruthRule::NumberDue, Format("%s shows no number with %d s true (%s)", where.c_str(), seconds,
-                                                  drawn ? "the sweep drawn" : "counted on from its last look"));
+        return Fault(TruthRule::NumberDue,
+                     Format("%s shows no number with %d s true (%s)", where.c_str(), seconds,
+                            drawn ? "the sweep drawn" : "counted on from its last look"),
+                     NumberClip(button));
     return {};
 }
 
@@ -127,17 +153,20 @@ TruthFault TruthCheck::CheckGlobalButton(int button, PlayFigures &figures)
     std::string where = Format("global button %d at tick %d", button, HostMatchTicks());
     if (!truth.recharging) {
         if (shown != 0)
-            return Fault(TruthRule::NoNumberDue, Format("%s shows %d without a recharge", where.c_str(), shown));
+            return Fault(TruthRule::NoNumberDue, Format("%s shows %d without a recharge", where.c_str(), shown),
+                         GlobalNumberClip(button));
         return {};
     }
     if (shown != 0) {
         ++figures.compared;
         if (shown < 0 || std::abs(shown - seconds) > 1)
-            return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds));
+            return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds),
+                         GlobalNumberClip(button));
     }
     // The game's own exact ticks, shown while it draws the button's sweep.
     if (ShareDrawn(truth.share) && shown == 0)
-        return Fault(TruthRule::NumberDue, Format("%s shows no number with %d s true", where.c_str(), seconds));
+        return Fault(TruthRule::NumberDue, Format("%s shows no number with %d s true", where.c_str(), seconds),
+                     GlobalNumberClip(button));
     return {};
 }
 

@@ -161,6 +161,15 @@ SCENARIO(recharge_back_after_unseen_stand)
                                "sweeps 1; play 5 1; freeze 0 7 0; play 40 1");
 }
 
+// A frame that hitches between the ability buttons and the global buttons: the numbers just
+// drawn stay, on both.
+SCENARIO(recharge_frame_hitch)
+{
+    ExpectTruthThroughout(ctx, "ability 7 300; ability 901 400; squad 1 1281 7; global 2 0 2306 901;"
+                               "select 0; play 2 1; use 0 7; guse 2; play 5 1; hitch 150; play 1 1; hitch 400;"
+                               "play 1 1; play 5 1");
+}
+
 // A number of a recharge that ended early is not held over the next one: no number in
 // between, then the new recharge's own from its first share.
 SCENARIO(recharge_held_through_none)
