@@ -41,7 +41,7 @@ struct FakeIni {
     {
         ClockSettings settings;
         std::memset(&settings, 0xA5, sizeof settings);
-        ParseClockSettings(ClockIni{ReadInt, ReadText, this}, useConfiguredPlace, settings);
+        ParseClockSettings(SettingsIni{ReadInt, ReadText, this}, useConfiguredPlace, settings);
         return settings;
     }
 };

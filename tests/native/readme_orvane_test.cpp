@@ -64,7 +64,7 @@ struct GameIni {
     ClockSettings Read()
     {
         ClockSettings settings;
-        ParseClockSettings(ClockIni{ReadInt, ReadText, this}, true, settings);
+        ParseClockSettings(SettingsIni{ReadInt, ReadText, this}, true, settings);
         return settings;
     }
 };
