@@ -7,7 +7,7 @@
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_patches.h"
-#include "recharge/recharge_settings.h"
+#include "recharge/settings_edits.h"
 #include "recharge/recharge_trace.h"
 #include "recharge/update_watch.h"
 #include "recharge/widget_fields.h"
@@ -32,7 +32,8 @@ void Arm(void *watched)
 }
 
 // What the host's update showed, for the slot and the tracks; the trace gets it all.
-Decision Track(int slot, void *control, void *widget, uint32_t ability, bool enabled)
+Decision Track(int slot, void *control, void *widget, uint32_t ability, bool enabled,
+               const RechargeSettings &settings)
 {
     uint32_t owners[3] = {ReadHostWord(control, kControlOwners), ReadHostWord(control, kControlOwners + 4),
                           ReadHostWord(control, kControlOwners + 8)};
@@ -49,11 +50,13 @@ Decision Track(int slot, void *control, void *widget, uint32_t ability, bool ena
     update.gameMs = MatchGameTimeMs();
     update.tick = static_cast<uint32_t>(MatchTickCount());
     update.nowMs = GetTickCount();
+    update.drawing = settings.enabled != 0;
+    update.minSeconds = settings.minSeconds;
     EnterRechargeLock();
     update.freshMs = GetTickCount();
     Decision decision = DecideButton(g_trackingTables, g_buttonSlots[slot], update);
     LeaveRechargeLock();
-    TraceButton(slot, widget, update, ownerKind, OwnerOfKind(ownerKind, owners), decision);
+    TraceButton(settings, slot, widget, update, ownerKind, OwnerOfKind(ownerKind, owners), decision);
     return decision;
 }
 
@@ -64,7 +67,7 @@ void PushSweep(void *widget, float sweep)
 }
 
 // A pass ends where a button comes again, in whatever order the host updates them.
-void Draw(int slot, void *widget)
+void Draw(int slot, void *widget, const RechargeSettings &settings)
 {
     if (slot < kAbilitySlots) {
         uint32_t bit = 1u << slot;
@@ -74,7 +77,7 @@ void Draw(int slot, void *widget)
         }
         g_slotsThisPass |= bit;
     }
-    DrawButtonNumber(slot, widget);
+    DrawButtonNumber(slot, widget, settings);
 }
 
 } // namespace
@@ -96,20 +99,20 @@ void ResetForNewMatch()
     g_lastSeenTick = tick;
 }
 
+// The recharges are followed whatever [Quellin] Enabled says now; it only decides the drawing.
 extern "C" uint32_t AbilityButtonUpdate(void *control, uint32_t edx, uint32_t argument)
 {
     ResetForNewMatch();
-    TraceNumbersOnScreen();
+    RechargeSettings settings = SettingsForUpdate();
+    TraceNumbersOnScreen(settings);
     if (!control) {
         Arm(nullptr);
         return CallHostMember(g_abilityUpdatePrevious, control, edx, argument);
     }
     void *widget = ReadHostPointer(control, kControlWidget);
-    Arm(g_rechargeSettings.enabled ? widget : nullptr);
+    Arm(widget);
     uint32_t result = CallHostMember(g_abilityUpdatePrevious, control, edx, argument);
     g_updateWatch.watched = nullptr;
-    if (!g_rechargeSettings.enabled)
-        return result;
 
     void *updated = ReadHostPointer(control, kControlWidget);
     if (!updated)
@@ -125,13 +128,13 @@ extern "C" uint32_t AbilityButtonUpdate(void *control, uint32_t edx, uint32_t ar
             if (ability == 0 || !visible)
                 RecordButtonShare(updated, 0.0f);
         } else if (MatchIsRunning()) {
-            Decision decision = Track(slot, control, updated, ability, enabled);
+            Decision decision = Track(slot, control, updated, ability, enabled, settings);
             if (decision.sweepPush)
                 PushSweep(updated, decision.sweep);
         }
-        Draw(slot, updated);
+        Draw(slot, updated, settings);
     }
     if (g_numbersShown)
-        HideStaleNumbers(updated, false);
+        HideStaleNumbers(updated, false, settings);
     return result;
 }

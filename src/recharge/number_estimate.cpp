@@ -44,9 +44,18 @@ int32_t HoldSeconds(int32_t &heldSeconds, int32_t seconds)
     return heldSeconds;
 }
 
-int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible)
+bool ShorterThanMinimum(double fullMs, int32_t minSeconds)
+{
+    constexpr double kSlackMs = 1.0;
+    return minSeconds > 0 && fullMs > 0.0 && fullMs < minSeconds * 1000.0 - kSlackMs;
+}
+
+int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible,
+                      int32_t minSeconds)
 {
     if (slot.widget != widget || !now.running || slot.ready != 0 || nowMs - slot.refreshMs > 100 || !visible)
+        return 0;
+    if (ShorterThanMinimum(static_cast<double>(slot.fullTicks) * now.msPerTick, minSeconds))
         return 0;
     return HoldSeconds(slot.heldSeconds, SecondsFromMs(RemainingMs(slot, now)));
 }

@@ -18,7 +18,8 @@ int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass)
             break;
         }
     }
-    slot.places[at] = NumberPlace{movie, 0, nowMs, pass};
+    // Nothing is known yet of the copies in this movie.
+    slot.places[at] = NumberPlace{movie, 0, nowMs, pass, 0, {}};
     return at;
 }
 

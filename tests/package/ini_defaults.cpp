@@ -26,7 +26,8 @@ int main(int argc, char **argv)
     }
 
     int failures = 0;
-    for (const wchar_t *key : {L"Enabled", L"DigitSize", L"Color", L"Trace"}) {
+    for (const wchar_t *key :
+         {L"Enabled", L"DigitSize", L"Color", L"Trace", L"SoonSeconds", L"SoonColor", L"MinSeconds"}) {
         wchar_t value[32];
         GetPrivateProfileStringW(L"Quellin", key, L"<missing>", value, 32, path);
         if (!lstrcmpW(value, L"<missing>")) {
@@ -38,12 +39,17 @@ int main(int argc, char **argv)
     RechargeSettings none;
     ReadRechargeSettings(path, &file);
     ReadRechargeSettings(missing, &none);
-    std::printf("the file: Enabled %ld, DigitSize %ld, Color %06lX, Trace %ld\n", long(file.enabled),
-                long(file.digitSize), static_cast<unsigned long>(file.color), long(file.trace));
-    std::printf("no file:  Enabled %ld, DigitSize %ld, Color %06lX, Trace %ld\n", long(none.enabled),
-                long(none.digitSize), static_cast<unsigned long>(none.color), long(none.trace));
+    auto describe = [](const char *what, const RechargeSettings &s) {
+        std::printf("%s Enabled %ld, DigitSize %ld, Color %06lX, Trace %ld, SoonSeconds %ld, SoonColor %06lX, "
+                    "MinSeconds %ld\n",
+                    what, long(s.enabled), long(s.digitSize), static_cast<unsigned long>(s.color), long(s.trace),
+                    long(s.soonSeconds), static_cast<unsigned long>(s.soonColor), long(s.minSeconds));
+    };
+    describe("the file:", file);
+    describe("no file: ", none);
     if (file.enabled != none.enabled || file.digitSize != none.digitSize || file.color != none.color ||
-        file.trace != none.trace) {
+        file.trace != none.trace || file.soonSeconds != none.soonSeconds || file.soonColor != none.soonColor ||
+        file.minSeconds != none.minSeconds) {
         std::printf("FAILED: the file does not read back as the defaults\n");
         ++failures;
     }
