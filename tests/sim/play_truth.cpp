@@ -38,11 +38,47 @@ TruthFault Fault(TruthRule rule, const std::string &what)
 
 } // namespace
 
-void TruthCheck::NewMatch()
+std::string PlaySettings::IniLines() const
+{
+    std::string lines;
+    if (soonSeconds)
+        lines += Format("SoonSeconds=%d\r\n", soonSeconds);
+    if (soonColor != 0xFF3030)
+        lines += Format("SoonColor=%06X\r\n", soonColor);
+    if (color != 0xFFFFFF)
+        lines += Format("Color=%06X\r\n", color);
+    if (minSeconds)
+        lines += Format("MinSeconds=%d\r\n", minSeconds);
+    return lines;
+}
+
+void TruthCheck::NewMatch(const PlayMatch &match)
 {
     pairs_.clear();
     courses_.clear();
     learned_.clear();
+    lengths_.clear();
+    for (const PlayAbility &ability : match.abilities)
+        lengths_[ability.ability] = ability.ticks;
+    for (int button = 0; button < kGlobalButtons; ++button)
+        globalFirstTicks_[button] = globalLastTicks_[button] = 0;
+}
+
+bool TruthCheck::ShorterThanMinimum(int ticks) const
+{
+    return ticks > 0 && static_cast<int64_t>(ticks) * kTickMs < settings_.minSeconds * 1000;
+}
+
+TruthFault TruthCheck::CheckColour(const std::string &where, int shown, uint32_t colour) const
+{
+    if (shown <= 0)
+        return {};
+    bool soon = shown <= settings_.soonSeconds;
+    uint32_t want = soon ? settings_.soonColor : settings_.color == 0xFFFFFF ? kGameCountTextColor : settings_.color;
+    if (colour == want)
+        return {};
+    return Fault(TruthRule::Colour, Format("%s shows %d in %06X, not %06X (%s)", where.c_str(), shown, colour, want,
+                                           soon ? "SoonColor" : "above SoonSeconds"));
 }
 
 void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability)
@@ -80,10 +116,14 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     uint32_t kind = ControlWord(button, kControlOwnerKind);
     uint32_t owner = ability ? ControlWord(button, kControlOwners + 4 * kind) : 0;
     AbilityTruth truth = ability ? ButtonTruth(button) : AbilityTruth{};
-    int shown = ShownSeconds(button);
+    ShownNumber number = ShownOnButton(button);
+    int shown = number.seconds;
     int32_t tick = HostMatchTicks();
     int seconds = SecondsOf(truth);
     std::string where = Format("ability button %d (ability %u of owner %u) at tick %d", button, ability, owner, tick);
+    TruthFault colour = CheckColour(where, shown, number.color);
+    if (colour.rule != TruthRule::None)
+        return colour;
 
     PairKey key{kind, owner, ability};
     uint32_t course = courses_[key];
@@ -96,6 +136,14 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
         if (shown != 0)
             return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a button that is %s", where.c_str(), shown,
                                                         !ability ? "empty" : truth.locked ? "locked" : "not recharging"));
+        return {};
+    }
+    auto length = lengths_.find(ability);
+    if (length != lengths_.end() && ShorterThanMinimum(length->second)) {
+        if (shown != 0)
+            return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a recharge of %d ticks, shorter than "
+                                                        "MinSeconds=%d",
+                                                        where.c_str(), shown, length->second, settings_.minSeconds));
         return {};
     }
     bool lastLookMoving = pair.lookTick >= 0 && pair.movedTick == pair.lookTick;
@@ -122,9 +170,29 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
 TruthFault TruthCheck::CheckGlobalButton(int button, PlayFigures &figures)
 {
     AbilityTruth truth = GlobalTruth(button);
-    int shown = ShownGlobalSeconds(button);
+    ShownNumber number = ShownOnGlobalButton(button);
+    int shown = number.seconds;
     int seconds = SecondsOf(truth);
     std::string where = Format("global button %d at tick %d", button, HostMatchTicks());
+    // The add-on's view of the recharge's length: the ticks left when it first saw it, another
+    // recharge when they rose.
+    int ticks = TrueGlobalTicksLeft(button);
+    int &first = globalFirstTicks_[button], &last = globalLastTicks_[button];
+    if (ticks <= 0)
+        first = 0;
+    else if (first == 0 || ticks > last)
+        first = ticks;
+    last = ticks > 0 ? ticks : 0;
+    TruthFault colour = CheckColour(where, shown, number.color);
+    if (colour.rule != TruthRule::None)
+        return colour;
+    if (ShorterThanMinimum(first)) {
+        if (shown != 0)
+            return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a recharge first seen with %d ticks left, "
+                                                        "shorter than MinSeconds=%d",
+                                                        where.c_str(), shown, first, settings_.minSeconds));
+        return {};
+    }
     if (!truth.recharging) {
         if (shown != 0)
             return Fault(TruthRule::NoNumberDue, Format("%s shows %d without a recharge", where.c_str(), shown));
