@@ -44,12 +44,6 @@ int32_t HoldSeconds(int32_t &heldSeconds, int32_t seconds)
     return heldSeconds;
 }
 
-bool ShorterThanMinimum(double fullMs, int32_t minSeconds)
-{
-    constexpr double kSlackMs = 1.0;
-    return minSeconds > 0 && fullMs > 0.0 && fullMs < minSeconds * 1000.0 - kSlackMs;
-}
-
 int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible,
                       int32_t minSeconds)
 {

@@ -36,8 +36,12 @@ int32_t HoldSeconds(int32_t &heldSeconds, int32_t seconds);
 
 // Whether a recharge of this full length (0 = not known) is shorter than minSeconds (0 =
 // none is): strictly, 9.9 s is shorter than 10 and 10.0 s is not, with a millisecond's slack
-// for a length measured from the shares.
-bool ShorterThanMinimum(double fullMs, int32_t minSeconds);
+// for a length measured from the shares. Inline: every decision asks.
+inline bool ShorterThanMinimum(double fullMs, int32_t minSeconds)
+{
+    constexpr double kSlackMs = 1.0;
+    return minSeconds > 0 && fullMs > 0.0 && fullMs < minSeconds * 1000.0 - kSlackMs;
+}
 
 // "59", "99", "1:40", "60:00".
 void FormatSeconds(char *text, size_t size, int32_t seconds);
