@@ -36,4 +36,26 @@ struct FakeIni {
     }
 
     SettingsIni Reader() { return SettingsIni{ReadInt, ReadText, this}; }
+
+    // The keys of an ini text as the game's ini functions read a file: a value is the whole rest
+    // of its line, a comment written after it included (trailing blanks cut), and only lines
+    // that start with ';' are comments.
+    static FakeIni FromText(const std::string &text)
+    {
+        FakeIni ini;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            start = end == std::string::npos ? text.size() : end + 1;
+            size_t equals = line.find('=');
+            if (line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos)
+                continue;
+            std::string value = line.substr(equals + 1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+                value.pop_back();
+            ini.keys[std::wstring(line.begin(), line.begin() + equals)] = std::wstring(value.begin(), value.end());
+        }
+        return ini;
+    }
 };
