@@ -22,6 +22,16 @@ HMODULE StartRechargeHost(const Context &ctx, const std::string &settings, HudMo
     return StartHostWithAddon(ctx);
 }
 
+SquadPlay &PlaySelectedSquad(const std::vector<uint32_t> &abilities, int ticks)
+{
+    static SquadPlay play;
+    play.squad = AddSquad(1, 0x501, abilities);
+    SelectSquad(play.squad);
+    HostSimulatePre(play.world);
+    play.hud.PlayTicks(play.world, ticks);
+    return play;
+}
+
 std::string NumberClip(int button)
 {
     char path[32];

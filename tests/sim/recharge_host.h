@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "hud_thread.h"
 
@@ -14,6 +15,15 @@ namespace sim {
 // simulation hooks.
 HMODULE StartRechargeHost(const Context &ctx, const std::string &settings = "", HudMovie *movie = nullptr,
                           bool globals = false);
+
+// A match of one squad (owner kind 1, owner 0x501) with these defined abilities on its
+// buttons, selected, the HUD played for `ticks`; once per process.
+struct SquadPlay {
+    World world;
+    HudThread hud;
+    int squad = -1;
+};
+SquadPlay &PlaySelectedSquad(const std::vector<uint32_t> &abilities, int ticks);
 
 // What the add-on shows on a button: the copies of the count clip it made there ("ov_..."
 // clips beside the game's "count", each with its text field), of which at most one may be

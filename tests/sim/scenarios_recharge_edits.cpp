@@ -45,22 +45,12 @@ size_t CountRechargeLines(const Context &ctx, const std::string &prefix)
 }
 
 // A squad with a 15 s and a 40 s ability on buttons 0 and 1, both used and counting.
-struct EditMatch {
-    World world;
-    HudThread hud;
-    int squad = -1;
-};
-
-EditMatch &StartEditMatch(const Context &ctx, const std::string &settings)
+SquadPlay &StartEditMatch(const Context &ctx, const std::string &settings)
 {
     StartRechargeHost(ctx, settings);
     DefineAbility(kShield, 150);
     DefineAbility(kBolt, 400);
-    static EditMatch match;
-    match.squad = AddSquad(1, 0x501, {kShield, kBolt});
-    SelectSquad(match.squad);
-    HostSimulatePre(match.world);
-    match.hud.PlayTicks(match.world, 5);
+    SquadPlay &match = PlaySelectedSquad({kShield, kBolt}, 5);
     UseAbility(match.squad, kShield);
     UseAbility(match.squad, kBolt);
     match.hud.PlayTicks(match.world, 5);
@@ -113,7 +103,7 @@ SCENARIO(recharge_edits)
     if (edit == "enabled") {
         // Off mid-recharge: every number hidden at once, nothing drawn while off though the
         // recharges go on; on again: the numbers back where the recharges stand.
-        EditMatch &match = StartEditMatch(ctx, "");
+        SquadPlay &match = StartEditMatch(ctx, "");
         EditQuellinIni(ctx, "Enabled=0\r\n");
         ExpectWithinASecond(match.hud, [] { return ShownSeconds(0) == 0 && ShownSeconds(1) == 0; },
                             "both numbers hidden");
@@ -134,7 +124,7 @@ SCENARIO(recharge_edits)
     if (edit == "digit_size") {
         // Each copy on the buttons placed and scaled once for the new size: the soon copy shown on
         // button 0, its first copy hidden beside it, and the copy shown on button 1.
-        EditMatch &match = StartEditMatch(ctx, "SoonSeconds=5\r\n");
+        SquadPlay &match = StartEditMatch(ctx, "SoonSeconds=5\r\n");
         match.hud.PlayTicks(match.world, 100);  // button 0 in its last five seconds
         Expect(ShownOnButton(0).copy == "ability_btn00.ov_cd_soon" && ShownOnButton(1).copy == "ability_btn01.ov_cd",
                "the soon copy on button 0, the first on button 1");
@@ -157,7 +147,7 @@ SCENARIO(recharge_edits)
     if (edit == "color") {
         // A colour: each copy shown coloured once. Back to FFFFFF: the game's own colour again,
         // in a copy that never took one, never a colour sent for it.
-        EditMatch &match = StartEditMatch(ctx, "");
+        SquadPlay &match = StartEditMatch(ctx, "");
         ClearMovieCalls(TheHudMovie());
         EditQuellinIni(ctx, "Color=00FF00\r\n");
         ExpectWithinASecond(
@@ -188,7 +178,7 @@ SCENARIO(recharge_edits)
         return;
     }
     if (edit == "trace") {
-        EditMatch &match = StartEditMatch(ctx, "");
+        SquadPlay &match = StartEditMatch(ctx, "");
         Expect(CountRechargeLines(ctx, "trace ") == 0, "no trace line without Trace");
         EditQuellinIni(ctx, "Trace=1\r\n");
         ExpectWithinASecond(match.hud, [&ctx] { return CountRechargeLines(ctx, "trace ") > 0; }, "trace lines");
@@ -204,7 +194,7 @@ SCENARIO(recharge_edits)
     if (edit == "locked" || edit == "large" || edit == "removed") {
         // A file that is not read (held by another program, too large, gone) keeps the values in
         // force, DigitSize 20 here, and says why once; the next file that can be read is read.
-        EditMatch &match = StartEditMatch(ctx, "DigitSize=20\r\n");
+        SquadPlay &match = StartEditMatch(ctx, "DigitSize=20\r\n");
         ExpectPlacedFor("ability_btn00.ov_cd", 47.25, 38, 1.25);
         HANDLE held = INVALID_HANDLE_VALUE;
         std::string line;
@@ -257,17 +247,12 @@ SCENARIO(recharge_edits)
         std::vector<uint8_t> before(reinterpret_cast<const uint8_t *>(progress.address),
                                     reinterpret_cast<const uint8_t *>(progress.address) + progress.length);
         DefineAbility(kShield, 150);
-        int squad = AddSquad(1, 0x501, {kShield});
-        SelectSquad(squad);
-        static World world;
-        HostSimulatePre(world);
-        HudThread hud;
-        hud.PlayTicks(world, 5);
-        UseAbility(squad, kShield);
+        SquadPlay &match = PlaySelectedSquad({kShield}, 5);
+        UseAbility(match.squad, kShield);
         EditQuellinIni(ctx, "Enabled=1\r\nDigitSize=30\r\n");
-        hud.PlayTicks(world, 10);
-        PlayFramesFor(hud, 2600);
-        hud.PlayTicks(world, 10);
+        match.hud.PlayTicks(match.world, 10);
+        PlayFramesFor(match.hud, 2600);
+        match.hud.PlayTicks(match.world, 10);
         Expect(ShownSeconds(0) == 0 && MovieCalls(TheHudMovie()).empty(), "no number, no command after the edit");
         Expect(CountRechargeLines(ctx, "Quellin.ini") == 0, "the file not read again");
         Expect(std::equal(before.begin(), before.end(), reinterpret_cast<const uint8_t *>(progress.address)),
