@@ -5,8 +5,8 @@
 #include "recharge/number_drawing.h"
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
-#include "recharge/settings_edits.h"
 #include "recharge/recharge_trace.h"
+#include "recharge/settings_edits.h"
 #include "recharge/widget_fields.h"
 
 namespace {
