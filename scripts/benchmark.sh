@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Prints the performance figures (a benchmark, not a test):
-# - instructions of one ability button decision, track table empty and full, under callgrind;
+# - instructions of one ability button decision, track table empty and full, with the defaults
+#   and with MinSeconds set, under callgrind;
 # - instructions of the portable part of one clock frame whose time text is unchanged;
 # - the time quellin-check takes over the tests' synthetic executables, natively;
 # - movie commands per button update and per second of game time, and heap allocations on
-#   the hooked paths, from a steady simulated HUD in Wine;
+#   the hooked paths, from a steady simulated HUD in Wine; the same minute with SoonSeconds=5
+#   (its crossings into the last seconds), and Quellin.ini's attribute queries at 60 frames a second;
 # - the clock's movie commands per frame and per second of game time, its file attribute
 #   queries per second of frames at 60 per second and its heap allocations, in Wine.
 set -euo pipefail
@@ -21,8 +23,10 @@ callgrind() {  # callgrind <function> <program> [arguments]: its line and the in
   rm -f "$out"
 }
 echo "== one ability button decision (instructions, callgrind)"
-for full in 0 1; do
-  callgrind DecideButtonOnce build/native/tests/benchmark/decision_bench "$full"
+for minSeconds in 0 10; do
+  for full in 0 1; do
+    callgrind DecideButtonOnce build/native/tests/benchmark/decision_bench "$full" "$minSeconds"
+  done
 done
 echo "== one clock frame, time text unchanged (instructions of its portable part, callgrind)"
 callgrind UnchangedClockFrame build/native/tests/benchmark/clock_frame_bench
@@ -31,8 +35,8 @@ build/native/tests/benchmark/check_bench
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2 >/dev/null
 build=$root/build/windows
-for scenario in benchmark_hud benchmark_clock; do
+for scenario in benchmark_hud benchmark_hud:soon benchmark_clock; do
   echo "== $scenario: a steady simulated HUD (Wine)"
-  tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "$scenario" "$build/benchmark/$scenario" \
+  tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "$scenario" "$build/benchmark/${scenario/:/.}" \
     "$build/src/Quellin.dll" "$build/src/Quellin.map"
 done

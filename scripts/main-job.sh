@@ -3,6 +3,8 @@
 # publishes, what the HUD shows (the buttons' numbers, the match clock) and what it logs, and
 # writes a picture of the HUD, build/windows/main-job/hud.svg.
 #   --trace                              the add-on runs with [Quellin] Trace=1
+#   --soon N                             the add-on runs with [Quellin] SoonSeconds=N (1 to 60):
+#                                        the last N seconds in the soon colour, marked "(soon)"
 #   --clock top|under|left|menu|minimap  where the clock is asked for (default top)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,8 +13,14 @@ cases=() place=top
 while [ $# -gt 0 ]; do
   case $1 in
     --trace) cases+=(trace) ;;
+    --soon)
+      case ${2:-} in
+        [1-9]|[1-5][0-9]|60) cases+=("soon=$2") ;;
+        *) echo "--soon takes a number of seconds from 1 to 60, not '${2:-}'" >&2; exit 2 ;;
+      esac
+      shift ;;
     --clock) place=${2:-}; shift ;;
-    *) echo "usage: $0 [--trace] [--clock top|under|left|menu|minimap]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--trace] [--soon N] [--clock top|under|left|menu|minimap]" >&2; exit 2 ;;
   esac
   shift
 done

@@ -23,19 +23,6 @@ bool SameIgnoringCase(const wchar_t *text, const char *word)
     return *text == L'\0';
 }
 
-int32_t NoInt(void *, const wchar_t *, int32_t fallback)
-{
-    return fallback;
-}
-
-void NoText(void *, const wchar_t *, const wchar_t *fallback, wchar_t *out, unsigned chars)
-{
-    unsigned at = 0;
-    for (; fallback[at] != L'\0' && at + 1 < chars; ++at)
-        out[at] = fallback[at];
-    out[at] = L'\0';
-}
-
 } // namespace
 
 void StoreClockSettings(ClockSettings &to, const ClockSettings &from)
@@ -49,7 +36,7 @@ void StoreClockSettings(ClockSettings &to, const ClockSettings &from)
 
 void DefaultClockSettings(bool useConfiguredPlace, ClockSettings &out)
 {
-    ParseClockSettings(ClockIni{NoInt, NoText, nullptr}, useConfiguredPlace, out);
+    ParseClockSettings(NoSettingsFile(), useConfiguredPlace, out);
 }
 
 ClockPlace PlaceFromText(const wchar_t *text)
@@ -65,7 +52,7 @@ ClockPlace PlaceFromText(const wchar_t *text)
     return kPlaceTop;
 }
 
-void ParseClockSettings(const ClockIni &ini, bool useConfiguredPlace, ClockSettings &out)
+void ParseClockSettings(const SettingsIni &ini, bool useConfiguredPlace, ClockSettings &out)
 {
     auto integer = [&ini](const wchar_t *key, int32_t fallback, int32_t low, int32_t high) {
         return Bounded(ini.readInt(ini.context, key, fallback), low, high);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "startup/settings_ini.h"
+
 // Where the clock is drawn; the code kept in the "Place" field.
 enum ClockPlace : int32_t {
     kPlaceUnder = 0,    // the Menu button form, under the Menu button
@@ -33,19 +35,9 @@ struct ClockSettings {  // sixteen 32-bit words
 
 constexpr unsigned kClockTextChars = 16;  // "Place" and "Color": 15 characters and the terminator
 
-// The ini file as the settings see it, so that the reading runs without Windows in tests.
-struct ClockIni {
-    // The key's leading number taken as signed 32-bit, or `fallback` when the key or file is missing.
-    int32_t (*readInt)(void *context, const wchar_t *key, int32_t fallback);
-    // The key's text into `out` (cut to `chars`), `fallback` when the key or file is missing;
-    // a key present without a value gives "".
-    void (*readText)(void *context, const wchar_t *key, const wchar_t *fallback, wchar_t *out, unsigned chars);
-    void *context;
-};
-
 // Reads the sixteen keys in their order into `out`, defaults following the place, values kept
 // within their bounds. With useConfiguredPlace false the place is Under whatever the file says.
-void ParseClockSettings(const ClockIni &ini, bool useConfiguredPlace, ClockSettings &out);
+void ParseClockSettings(const SettingsIni &ini, bool useConfiguredPlace, ClockSettings &out);
 
 // Copies the record a word at a time, in key order, each word whole: another thread may read
 // the record meanwhile.

@@ -1,10 +1,9 @@
 #include "clock/clock_settings_file.h"
 
-#include <windows.h>
-
 #include "core/match_core.h"
 #include "startup/addon_paths.h"
 #include "startup/settings_file_probe.h"
+#include "startup/settings_ini_file.h"
 #include "startup/settings_watch.h"
 #include "startup/text_log.h"
 
@@ -16,20 +15,10 @@ ClockSettings g_fileSettings;
 ClockSettings g_underSettings;
 bool g_anyRead;
 
-int32_t ReadInt(void *path, const wchar_t *key, int32_t fallback)
-{
-    return static_cast<int32_t>(
-        GetPrivateProfileIntW(L"Orvane", key, fallback, static_cast<const wchar_t *>(path)));
-}
-
-void ReadText(void *path, const wchar_t *key, const wchar_t *fallback, wchar_t *out, unsigned chars)
-{
-    GetPrivateProfileStringW(L"Orvane", key, fallback, out, chars, static_cast<const wchar_t *>(path));
-}
-
 void ReadBoth(wchar_t *path)
 {
-    ClockIni ini{ReadInt, ReadText, path};
+    IniFileSection section{L"Orvane", path};
+    SettingsIni ini = IniFileSectionReader(&section);
     ParseClockSettings(ini, true, g_fileSettings);
     ParseClockSettings(ini, false, g_underSettings);
     g_anyRead = true;

@@ -7,8 +7,8 @@
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_patches.h"
-#include "recharge/recharge_settings.h"
 #include "recharge/recharge_trace.h"
+#include "recharge/settings_edits.h"
 #include "recharge/update_watch.h"
 #include "recharge/widget_fields.h"
 #include "startup/text_log.h"
@@ -31,7 +31,8 @@ void Arm(void *watched)
 }
 
 // What the host's update showed, for the slot and the tracks; the trace gets it all.
-Decision Track(int slot, void *control, void *widget, uint32_t ability, bool enabled)
+Decision Track(int slot, void *control, void *widget, uint32_t ability, bool enabled,
+               const RechargeSettings &settings)
 {
     uint32_t owners[3] = {ReadHostWord(control, kControlOwners), ReadHostWord(control, kControlOwners + 4),
                           ReadHostWord(control, kControlOwners + 8)};
@@ -48,11 +49,13 @@ Decision Track(int slot, void *control, void *widget, uint32_t ability, bool ena
     update.gameMs = MatchGameTimeMs();
     update.tick = static_cast<uint32_t>(MatchTickCount());
     update.nowMs = GetTickCount();
+    update.drawing = settings.enabled != 0;
+    update.minSeconds = settings.minSeconds;
     EnterRechargeLock();
     update.freshMs = GetTickCount();
     Decision decision = DecideButton(g_trackingTables, g_buttonSlots[slot], update);
     LeaveRechargeLock();
-    TraceButton(slot, widget, update, ownerKind, OwnerOfKind(ownerKind, owners), decision);
+    TraceButton(settings, slot, widget, update, ownerKind, OwnerOfKind(ownerKind, owners), decision);
     return decision;
 }
 
@@ -62,11 +65,11 @@ void PushSweep(void *widget, float sweep)
     CallSetProgress(g_setProgressTrampoline, widget, share);
 }
 
-void Draw(int slot, void *widget)
+void Draw(int slot, void *widget, const RechargeSettings &settings)
 {
     if (slot < kAbilitySlots)
         CountUpdate(g_abilityPasses, slot);
-    DrawButtonNumber(slot, widget);
+    DrawButtonNumber(slot, widget, settings);
 }
 
 } // namespace
@@ -88,20 +91,20 @@ void ResetForNewMatch()
     g_lastSeenTick = tick;
 }
 
+// The recharges are followed whatever [Quellin] Enabled says now; it only decides the drawing.
 extern "C" uint32_t AbilityButtonUpdate(void *control, uint32_t edx, uint32_t argument)
 {
     ResetForNewMatch();
-    TraceNumbersOnScreen();
+    RechargeSettings settings = SettingsForUpdate();
+    TraceNumbersOnScreen(settings);
     if (!control) {
         Arm(nullptr);
         return CallHostMember(g_abilityUpdatePrevious, control, edx, argument);
     }
     void *widget = ReadHostPointer(control, kControlWidget);
-    Arm(g_rechargeSettings.enabled ? widget : nullptr);
+    Arm(widget);
     uint32_t result = CallHostMember(g_abilityUpdatePrevious, control, edx, argument);
     g_updateWatch.watched = nullptr;
-    if (!g_rechargeSettings.enabled)
-        return result;
 
     void *updated = ReadHostPointer(control, kControlWidget);
     if (!updated)
@@ -117,13 +120,13 @@ extern "C" uint32_t AbilityButtonUpdate(void *control, uint32_t edx, uint32_t ar
             if (ability == 0 || !visible)
                 RecordButtonShare(updated, 0.0f);
         } else if (MatchIsRunning()) {
-            Decision decision = Track(slot, control, updated, ability, enabled);
+            Decision decision = Track(slot, control, updated, ability, enabled, settings);
             if (decision.sweepPush)
                 PushSweep(updated, decision.sweep);
         }
-        Draw(slot, updated);
+        Draw(slot, updated, settings);
     }
     if (g_numbersShown)
-        HideStaleNumbers(updated, false);
+        HideStaleNumbers(updated, false, settings);
     return result;
 }

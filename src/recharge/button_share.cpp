@@ -4,16 +4,16 @@
 
 #include "core/match_core.h"
 #include "recharge/recharge_lock.h"
-#include "recharge/recharge_settings.h"
 #include "recharge/widget_fields.h"
 #include "startup/text_log.h"
 
 ButtonSlot g_buttonSlots[kSlotCount];
 uint32_t g_loggedSlots;
 
+// Recorded while [Quellin] Enabled is 0 too: the numbers come back where the recharges stand.
 void RecordButtonShare(void *widget, float share)
 {
-    if (!g_rechargeSettings.enabled || !widget || !MatchIsRunning())
+    if (!widget || !MatchIsRunning())
         return;
     char path[64];
     if (!ReadIdentificationPath(widget, path))

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "recharge/number_estimate.h"
+
 namespace {
 
 bool TwoDigits(const char *at, int *number)
@@ -55,4 +57,20 @@ void RecordShareInSlot(ButtonSlot &slot, void *widget, float share, uint32_t tic
     slot.lastTick = tick;
     slot.refreshMs = nowMs;
     slot.lastShare = share;
+}
+
+void RecordGlobalTicks(ButtonSlot &slot, int32_t ticksLeft, float msPerTick, uint32_t gameMs)
+{
+    if (ticksLeft <= 0) {
+        slot.exact = 0;
+        slot.fullTicks = 0;
+        slot.lastTicksLeft = 0;
+        return;
+    }
+    if (slot.fullTicks == 0 || ticksLeft > slot.lastTicksLeft)
+        slot.fullTicks = ticksLeft;
+    slot.lastTicksLeft = ticksLeft;
+    slot.exact = 1;
+    slot.msLeft = MsFromTicks(msPerTick, static_cast<float>(ticksLeft));
+    slot.msLeftAt = gameMs;
 }

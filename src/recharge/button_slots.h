@@ -4,12 +4,22 @@
 // The 24 button places that can carry a number: 0-15 the ability buttons, 16-23 the
 // global ability buttons. The tracking and the drawing meet in these records.
 
+// What is known of one copy of a button's count clip in one movie (number_copies.h).
+struct CopyState {
+    int32_t made;       // 1: the copy is there (made or found in this movie)
+    int32_t digitSize;  // the digit size it is placed and scaled for; 0 = not known
+    uint32_t color;     // the colour its text was given (kKeptColor: none, kUnknownColor)
+};
+constexpr int kNumberCopies = 3;
+
 struct NumberPlace {
     void *movie;        // the HUD movie holding this slot's number clip; null = free
     int32_t shown;      // seconds shown now; 0 none; -1 left over from the match before
     uint32_t shownMs;   // tick count when drawn or refreshed
     uint32_t shownPass; // passes over the ability buttons when drawn or refreshed
     uint32_t shownRound; // passes over the global buttons when drawn or refreshed
+    int32_t copy;       // the copy the shown number is in (a NumberCopy)
+    CopyState copies[kNumberCopies];
 };
 
 struct ButtonSlot {
@@ -26,6 +36,8 @@ struct ButtonSlot {
     uint32_t msLeftAt;
     NumberPlace places[4];
     uint32_t key;
+    int32_t fullTicks;      // a global button's ticks left when its recharge was first seen; 0 = none
+    int32_t lastTicksLeft;  // the ticks left the game gave at its last update
 };
 
 constexpr int kSlotCount = 24;
@@ -42,3 +54,7 @@ bool ShareStartsRecharge(const ButtonSlot &slot, const void *widget, float share
 void RecordShareInSlot(ButtonSlot &slot, void *widget, float share, uint32_t tick, uint32_t nowMs);
 // A share of a button whose ability is usable: no recharge to follow.
 bool ShareMeansReady(float share);
+// The game's exact ticks left of a global button's recharge at gameMs: the remaining time,
+// and the ticks left when the recharge was first seen (a rise of the ticks left is another
+// recharge). None left: nothing exact, no recharge seen.
+void RecordGlobalTicks(ButtonSlot &slot, int32_t ticksLeft, float msPerTick, uint32_t gameMs);

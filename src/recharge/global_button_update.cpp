@@ -3,11 +3,10 @@
 #include "patch/host_profile.h"
 #include "recharge/button_share.h"
 #include "recharge/number_drawing.h"
-#include "recharge/number_estimate.h"
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
-#include "recharge/recharge_settings.h"
 #include "recharge/recharge_trace.h"
+#include "recharge/settings_edits.h"
 #include "recharge/widget_fields.h"
 
 namespace {
@@ -40,8 +39,9 @@ bool QueryTicksLeft(const void *argument, void **entityOut, int32_t *ticksLeft)
 extern "C" uint32_t GlobalButtonUpdate(void *control, uint32_t edx, uint32_t argument)
 {
     ResetForNewMatch();
+    RechargeSettings settings = SettingsForUpdate();
     uint32_t result = CallHostMember(g_globalUpdatePrevious, control, edx, argument);
-    if (!g_rechargeSettings.enabled || !control)
+    if (!control)
         return result;
     void *widget = ReadHostPointer(control, kControlWidget);
     char path[64];
@@ -56,21 +56,14 @@ extern "C" uint32_t GlobalButtonUpdate(void *control, uint32_t edx, uint32_t arg
     if (QueryTicksLeft(reinterpret_cast<const void *>(argument), &entity, &ticksLeft)) {
         float msPerTick = MatchMsPerTick();
         uint32_t gameMs = MatchGameTimeMs();
-        ButtonSlot &entry = g_buttonSlots[slot];
         EnterRechargeLock();
-        if (ticksLeft > 0) {
-            entry.exact = 1;
-            entry.msLeft = MsFromTicks(msPerTick, static_cast<float>(ticksLeft));
-            entry.msLeftAt = gameMs;
-        } else {
-            entry.exact = 0;
-        }
+        RecordGlobalTicks(g_buttonSlots[slot], ticksLeft, msPerTick, gameMs);
         LeaveRechargeLock();
-        TraceGlobalTicks(slot, path, widget, entity, ticksLeft);
+        TraceGlobalTicks(settings, slot, path, widget, entity, ticksLeft);
     }
     CountUpdate(g_globalPasses, slot);
-    DrawButtonNumber(slot, widget);
+    DrawButtonNumber(slot, widget, settings);
     if (g_numbersShown)
-        HideStaleNumbers(widget, true);
+        HideStaleNumbers(widget, true, settings);
     return result;
 }

@@ -5,10 +5,10 @@
 #include "core/match_core.h"
 #include "movie/hud_movie.h"
 #include "recharge/button_share.h"
+#include "recharge/number_copies.h"
 #include "recharge/number_estimate.h"
 #include "recharge/number_places.h"
 #include "recharge/recharge_lock.h"
-#include "recharge/recharge_settings.h"
 #include "recharge/widget_fields.h"
 #include "startup/format_bounded.h"
 #include "startup/text_log.h"
@@ -19,55 +19,139 @@ UpdatePasses g_globalPasses;
 
 namespace {
 
-void TraceNumber(const char *slash, const char *state, int32_t before, int32_t seconds, const void *widget,
-                 const void *movie)
-{
-    if (g_rechargeSettings.trace)
-        RechargeLogWrite("trace %.40s: number %s (%d -> %d) widget %p movie %p", slash, state, before, seconds,
-                         widget, movie);
-}
-
 // Movies per slot in which the copy of the count clip failed (HUD thread only).
 CopyFailure g_copyFailures[kSlotCount][kCopyFailures];
+// Some ov_cd was given a colour: for Color FFFFFF the numbers go to ov_cd_own from then on.
+bool g_coloredEver;
+// DigitSize, Color or SoonColor changed since the start: a copy found in a movie may hold
+// the values before.
+bool g_copySettingsChanged;
 
-// The copy of the button's count clip, placed, scaled and coloured to the settings.
-bool MakeNumberClip(int slot, HudMovie *movie, const char *slash, const char *dot)
+// The button being drawn: its movie, slot and paths.
+struct Button {
+    HudMovie *movie;
+    int slot;
+    const void *widget;
+    const char *slash;
+    const char *dot;
+};
+
+void TraceNumber(const RechargeSettings &settings, const Button &button, const char *state, int32_t before,
+                 int32_t seconds)
+{
+    if (settings.trace)
+        RechargeLogWrite("trace %.40s: number %s (%d -> %d) widget %p movie %p", button.slash, state, before, seconds,
+                         button.widget, static_cast<void *>(button.movie));
+}
+
+void ShowCopy(const Button &button, int32_t copy, bool visible)
 {
     char path[96];
-    FormatBounded(path, sizeof path, "%s/count", slash);
-    if (!MovieDuplicateClip(movie, path, "ov_cd")) {
-        if (NoteCopyFailure(g_copyFailures[slot], movie, GetTickCount()))
-            RechargeLogWrite("%s: no count clip to copy - no number on this button", slash);
+    FormatBounded(path, sizeof path, "%s.%s", button.dot, CopyName(copy));
+    MovieSetVisible(button.movie, path, visible);
+}
+
+void ColorCopy(const Button &button, NumberCopy copy, uint32_t color)
+{
+    char path[96];
+    FormatBounded(path, sizeof path, "%s.%s.count_text", button.dot, CopyName(copy));
+    MovieSetTextColor(button.movie, path, color);
+    if (copy == kCopyColored)
+        g_coloredEver = true;
+}
+
+void PlaceCopy(const Button &button, NumberCopy copy, int32_t digitSize)
+{
+    char path[96];
+    FormatBounded(path, sizeof path, "%s.%s", button.dot, CopyName(copy));
+    NumberPlacement placement = PlacementForDigitSize(digitSize);
+    MovieSetPosition(button.movie, path, placement.x, placement.y);
+    MovieSetScale(button.movie, path, placement.scale, placement.scale);
+}
+
+// A copy of the button's count clip, placed, scaled and coloured to the settings.
+bool MakeCopy(const Button &button, CopyState &state, NumberCopy copy, const RechargeSettings &settings)
+{
+    char path[96];
+    FormatBounded(path, sizeof path, "%s/count", button.slash);
+    if (!MovieDuplicateClip(button.movie, path, CopyName(copy))) {
+        if (NoteCopyFailure(g_copyFailures[button.slot], button.movie, GetTickCount()))
+            RechargeLogWrite("%s: no count clip to copy - no number on this button", button.slash);
         return false;
     }
-    ForgetCopyFailure(g_copyFailures[slot], movie);
-    NumberPlacement placement = PlacementForDigitSize(g_rechargeSettings.digitSize);
-    FormatBounded(path, sizeof path, "%s.ov_cd", dot);
-    MovieSetPosition(movie, path, placement.x, placement.y);
-    MovieSetScale(movie, path, placement.scale, placement.scale);
-    FormatBounded(path, sizeof path, "_root.%s.ov_cd.count_text.autoSize", dot);
+    ForgetCopyFailure(g_copyFailures[button.slot], button.movie);
+    PlaceCopy(button, copy, settings.digitSize);
+    FormatBounded(path, sizeof path, "_root.%s.%s.count_text.autoSize", button.dot, CopyName(copy));
     MovieValue center;
-    SetPathValue(movie, path, SetString(center, "center"));
-    if (g_rechargeSettings.color != 0xFFFFFF) {
-        FormatBounded(path, sizeof path, "%s.ov_cd.count_text", dot);
-        MovieSetTextColor(movie, path, g_rechargeSettings.color);
-    }
-    RechargeLogWrite("%s: number in the button's own count clip (copied as ov_cd)", slash);
+    SetPathValue(button.movie, path, SetString(center, "center"));
+    uint32_t color = ColorOfCopy(copy, settings);
+    if (color != kKeptColor)
+        ColorCopy(button, copy, color);
+    state = CopyState{1, settings.digitSize, color};
+    RechargeLogWrite("%s: number in the button's own count clip (copied as %s)", button.slash, CopyName(copy));
     return true;
 }
 
-void HideNumber(HudMovie *movie, NumberPlace &place, const char *slash, const char *dot, const void *widget)
+// The copy the number goes into is there: trusted when it was made or found before and the
+// number only moves to it, looked for (and made when missing) when a number appears.
+bool ReadyCopy(const Button &button, NumberPlace &place, NumberCopy copy, bool lookFirst,
+               const RechargeSettings &settings)
 {
+    CopyState &state = place.copies[copy];
+    if (state.made && !lookFirst)
+        return true;
     char path[96];
-    FormatBounded(path, sizeof path, "%s.ov_cd", dot);
-    MovieSetVisible(movie, path, false);
-    TraceNumber(slash, "off", place.shown, 0, widget, movie);
+    FormatBounded(path, sizeof path, "%s.%s", button.dot, CopyName(copy));
+    if (MovieInstanceExists(button.movie, path)) {
+        if (!state.made)
+            state = FoundCopy(copy, settings, g_copySettingsChanged);
+        return true;
+    }
+    // A copy made here is gone: the movie lost what was made in it, the other copies too.
+    if (state.made)
+        for (CopyState &other : place.copies)
+            other.made = 0;
+    return MakeCopy(button, state, copy, settings);
+}
+
+// Each copy there takes the settings that changed since it was placed or coloured, once.
+void UpdateCopies(const Button &button, NumberPlace &place, const RechargeSettings &settings)
+{
+    for (int32_t copy = 0; copy < kNumberCopies; ++copy) {
+        CopyState &state = place.copies[copy];
+        if (!state.made)
+            continue;
+        CopyChanges changes = ChangesForCopy(state, static_cast<NumberCopy>(copy), settings);
+        if (changes.place) {
+            PlaceCopy(button, static_cast<NumberCopy>(copy), settings.digitSize);
+            state.digitSize = settings.digitSize;
+        }
+        if (changes.color) {
+            state.color = ColorOfCopy(static_cast<NumberCopy>(copy), settings);
+            ColorCopy(button, static_cast<NumberCopy>(copy), state.color);
+        }
+    }
+}
+
+void HideNumber(const Button &button, NumberPlace &place, const RechargeSettings &settings)
+{
+    ShowCopy(button, place.copy, false);
+    TraceNumber(settings, button, "off", place.shown, 0);
     place.shown = 0;
+}
+
+// The slot's fixed path in its movie, for a number whose button is not at hand.
+void FixedCopyPath(char *path, size_t size, int slot, int32_t copy)
+{
+    if (slot < kAbilitySlots)
+        FormatBounded(path, size, "ability_btn%02d.%s", slot, CopyName(copy));
+    else
+        FormatBounded(path, size, "global_abilities.global_btn%02d.%s", slot - kAbilitySlots, CopyName(copy));
 }
 
 } // namespace
 
-void DrawButtonNumber(int slot, void *widget)
+void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings)
 {
     MatchNow match{MatchIsRunning() != 0, MatchGameTimeMs(), static_cast<uint32_t>(MatchTickCount()),
                    MatchMsPerTick()};
@@ -77,7 +161,7 @@ void DrawButtonNumber(int slot, void *widget)
     EnterRechargeLock();
     // The held number is cleared whenever a new recharge starts on the slot.
     bool newRecharge = entry.heldSeconds == 0;
-    int32_t seconds = SecondsToShow(entry, widget, match, now, visible);
+    int32_t seconds = settings.enabled ? SecondsToShow(entry, widget, match, now, visible, settings.minSeconds) : 0;
     LeaveRechargeLock();
     if (seconds == 0 && !SlotShowsNumber(entry))
         return;
@@ -86,6 +170,7 @@ void DrawButtonNumber(int slot, void *widget)
     char slash[64], dot[64];
     if (!movie || !ReadButtonPaths(widget, slash, dot))
         return;
+    Button button{movie, slot, widget, slash, dot};
     int at = FindPlace(entry, movie);
     if (at >= 0) {
         NumberPlace &place = entry.places[at];
@@ -94,7 +179,7 @@ void DrawButtonNumber(int slot, void *widget)
         place.shownRound = g_globalPasses.count;
         if (seconds == 0) {
             if (place.shown != 0)
-                HideNumber(movie, place, slash, dot, widget);
+                HideNumber(button, place, settings);
             return;
         }
     } else {
@@ -104,30 +189,35 @@ void DrawButtonNumber(int slot, void *widget)
     }
     NumberPlace &place = entry.places[at];
 
-    char path[96];
-    if (place.shown <= 0) {
-        FormatBounded(path, sizeof path, "%s.ov_cd", dot);
-        if (!MovieInstanceExists(movie, path) && !MakeNumberClip(slot, movie, slash, dot)) {
-            place.movie = nullptr;
-            return;
-        }
-    }
-    if (seconds == place.shown)
+    NumberCopy copy = CopyForSeconds(settings, seconds, g_coloredEver);
+    bool appears = place.shown <= 0;
+    bool moves = place.shown != 0 && place.copy != copy;
+    // The copy the number leaves is hidden before another is made: never two on the button.
+    if (moves)
+        ShowCopy(button, place.copy, false);
+    if ((appears || moves) && !ReadyCopy(button, place, copy, appears, settings)) {
+        if (moves)
+            TraceNumber(settings, button, "off", place.shown, 0);
+        place.movie = nullptr;
         return;
-    char text[16];
-    FormatSeconds(text, sizeof text, seconds);
-    FormatBounded(path, sizeof path, "%s.ov_cd.count_text", dot);
-    MovieSetText(movie, path, text);
-    if (place.shown <= 0) {
-        FormatBounded(path, sizeof path, "%s.ov_cd", dot);
-        MovieSetVisible(movie, path, true);
-        TraceNumber(slash, "ON", place.shown, seconds, widget, movie);
     }
+    UpdateCopies(button, place, settings);
+    if (seconds == place.shown && !moves)
+        return;
+    char text[16], path[96];
+    FormatSeconds(text, sizeof text, seconds);
+    FormatBounded(path, sizeof path, "%s.%s.count_text", dot, CopyName(copy));
+    MovieSetText(movie, path, text);
+    if (appears || moves)
+        ShowCopy(button, copy, true);
+    if (appears)
+        TraceNumber(settings, button, "ON", place.shown, seconds);
+    place.copy = copy;
     place.shown = seconds;
     ++g_numbersShown;
 }
 
-void HideStaleNumbers(void *widget, bool byTime)
+void HideStaleNumbers(void *widget, bool byTime, const RechargeSettings &settings)
 {
     HudMovie *movie = WidgetMovie(widget);
     if (!movie)
@@ -138,12 +228,9 @@ void HideStaleNumbers(void *widget, bool byTime)
             if (place.movie != movie || place.shown == 0 || !NumberIsStale(place, byTime, now, g_abilityPasses.count, g_globalPasses.count))
                 continue;
             char path[64];
-            if (slot < kAbilitySlots)
-                FormatBounded(path, sizeof path, "ability_btn%02d.ov_cd", slot);
-            else
-                FormatBounded(path, sizeof path, "global_abilities.global_btn%02d.ov_cd", slot - kAbilitySlots);
+            FixedCopyPath(path, sizeof path, slot, place.copy);
             MovieSetVisible(movie, path, false);
-            if (g_rechargeSettings.trace)
+            if (settings.trace)
                 RechargeLogWrite("trace slot %d: number off (%d) - its button not updated for %lu ms, %lu passes (the "
                                  "selection changed)",
                                  slot, place.shown, static_cast<unsigned long>(now - place.shownMs),
@@ -152,4 +239,29 @@ void HideStaleNumbers(void *widget, bool byTime)
         }
     }
     g_numbersShown = CountShownNumbers(g_buttonSlots);
+}
+
+void HideEveryNumber(const RechargeSettings &settings)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (NumberPlace &place : g_buttonSlots[slot].places) {
+            if (!place.movie || place.shown == 0)
+                continue;
+            // A movie the game has freed since holds nothing to hide.
+            if (HudMovie *movie = IsHostMovie(&place.movie)) {
+                char path[64];
+                FixedCopyPath(path, sizeof path, slot, place.copy);
+                MovieSetVisible(movie, path, false);
+                if (settings.trace)
+                    RechargeLogWrite("trace slot %d: number off (%d) - Enabled=0", slot, place.shown);
+            }
+            place.shown = 0;
+        }
+    }
+    g_numbersShown = 0;
+}
+
+void NoteCopySettingsChanged()
+{
+    g_copySettingsChanged = true;
 }

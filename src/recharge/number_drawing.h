@@ -2,11 +2,18 @@
 #include <cstdint>
 
 #include "recharge/number_places.h"
+#include "recharge/recharge_settings.h"
 
-// Draws the slot's seconds into the button's movie, in a copy of its own count clip.
-void DrawButtonNumber(int slot, void *widget);
+// Draws the slot's seconds into the button's movie, in a copy of its own count clip: the copy
+// of the colour the number takes (number_copies.h). Nothing while the settings say Enabled=0.
+void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings);
 // Hides the numbers of buttons in the widget's movie that are no longer being updated.
-void HideStaleNumbers(void *widget, bool byTime);
+void HideStaleNumbers(void *widget, bool byTime, const RechargeSettings &settings);
+// Hides every number shown, in every movie that is still there (Enabled turned 0).
+void HideEveryNumber(const RechargeSettings &settings);
+// DigitSize, Color or SoonColor changed: a copy found in a movie from now on may hold the
+// values before, and is placed and coloured again.
+void NoteCopySettingsChanged();
 
 // Nonzero while a number may be visible; the hooks skip HideStaleNumbers while it is 0.
 extern int32_t g_numbersShown;

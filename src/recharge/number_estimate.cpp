@@ -44,9 +44,12 @@ int32_t HoldSeconds(int32_t &heldSeconds, int32_t seconds)
     return heldSeconds;
 }
 
-int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible)
+int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible,
+                      int32_t minSeconds)
 {
     if (slot.widget != widget || !now.running || slot.ready != 0 || nowMs - slot.refreshMs > 100 || !visible)
+        return 0;
+    if (ShorterThanMinimum(static_cast<double>(slot.fullTicks) * now.msPerTick, minSeconds))
         return 0;
     return HoldSeconds(slot.heldSeconds, SecondsFromMs(RemainingMs(slot, now)));
 }

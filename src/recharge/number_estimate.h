@@ -28,9 +28,20 @@ double RemainingMs(const ButtonSlot &slot, const MatchNow &now);
 // Whole seconds, rounded up; 0 outside 1..3600.
 int32_t SecondsFromMs(double ms);
 // The number to show for the slot's widget (0 = none), smoothed by the held number: a
-// displayed number never goes up by 1. Updates heldSeconds. Runs under the lock.
-int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible);
+// displayed number never goes up by 1. None for a global recharge whose length, as first
+// seen, is shorter than minSeconds. Updates heldSeconds. Runs under the lock.
+int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible,
+                      int32_t minSeconds);
 int32_t HoldSeconds(int32_t &heldSeconds, int32_t seconds);
+
+// Whether a recharge of this full length (0 = not known) is shorter than minSeconds (0 =
+// none is): strictly, 9.9 s is shorter than 10 and 10.0 s is not, with a millisecond's slack
+// for a length measured from the shares. Inline: every decision asks.
+inline bool ShorterThanMinimum(double fullMs, int32_t minSeconds)
+{
+    constexpr double kSlackMs = 1.0;
+    return minSeconds > 0 && fullMs > 0.0 && fullMs < minSeconds * 1000.0 - kSlackMs;
+}
 
 // "59", "99", "1:40", "60:00".
 void FormatSeconds(char *text, size_t size, int32_t seconds);

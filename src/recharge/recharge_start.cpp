@@ -9,8 +9,8 @@
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_patches.h"
-#include "recharge/recharge_settings.h"
-#include "recharge/settings_file.h"
+#include "recharge/settings_file_watch.h"
+#include "recharge/settings_in_force.h"
 #include "startup/text_log.h"
 #include "quellin_version.h"
 
@@ -71,18 +71,24 @@ void RechargeStart(const wchar_t *directory, const wchar_t *settingsPath)
 {
     SetRechargeLogPaths(directory);
     RotateRechargeLog();
-    ReadRechargeSettings(settingsPath, &g_rechargeSettings);
+    RechargeSettings settings;
+    SettingsFileFound found;
+    SettingsFileAction action = ReadRechargeSettingsAtStart(settingsPath, &settings, &found);
+    PublishRechargeSettings(settings);
     RechargeLogWrite("Quellin " QUELLIN_VERSION " (%s): the numbers in the game's own button movie; every recharge per squad and "
                      "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable button",
-                     g_rechargeSettings.enabled ? "on" : "off, [Quellin] Enabled=0");
-    if (!g_rechargeSettings.enabled)
+                     settings.enabled ? "on"
+                                      : "off, [Quellin] Enabled=0: nothing patched; set Enabled=1 and start the game "
+                                        "again");
+    SayFileNotRead(action, found);
+    // Nothing is patched, so no edit of the file can turn the numbers on.
+    if (!settings.enabled)
         return;
     // Before the first patch: a host thread may enter a hook as soon as it is in place.
     InitRechargeLock();
-    if (!PatchSetProgress()) {
-        g_rechargeSettings.enabled = 0;
+    // Without it no hook is placed: the numbers stay off whatever the file says later.
+    if (!PatchSetProgress())
         return;
-    }
     HookGlobalButtonUpdate();
     if (HookAbilityButtonUpdate())
         RedirectReasonsCall();

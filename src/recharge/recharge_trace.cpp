@@ -7,7 +7,6 @@
 #include "core/match_core.h"
 #include "movie/hud_movie.h"
 #include "recharge/button_share.h"
-#include "recharge/recharge_settings.h"
 #include "recharge/trace_lines.h"
 #include "recharge/widget_fields.h"
 #include "startup/text_log.h"
@@ -20,10 +19,10 @@ int32_t g_globalTraceStates[kSlotCount - kAbilitySlots];
 
 } // namespace
 
-void TraceNumbersOnScreen()
+void TraceNumbersOnScreen(const RechargeSettings &settings)
 {
     // Runs at every ability button update: without Trace nothing at all is done.
-    if (!g_rechargeSettings.trace)
+    if (!settings.trace)
         return;
     uint32_t now = GetTickCount();
     if (now - g_lastTraceUpMs <= 1999)
@@ -38,10 +37,10 @@ void TraceNumbersOnScreen()
     }
 }
 
-void TraceButton(int slot, void *widget, const ButtonUpdate &update, uint32_t ownerKind, uint32_t owner,
-                 const Decision &decision)
+void TraceButton(const RechargeSettings &settings, int slot, void *widget, const ButtonUpdate &update,
+                 uint32_t ownerKind, uint32_t owner, const Decision &decision)
 {
-    if (!g_rechargeSettings.trace)
+    if (!settings.trace)
         return;
     char reasons[80];
     int written = ReasonsText(g_reasonList, reasons, sizeof reasons);
@@ -73,9 +72,10 @@ void TraceButton(int slot, void *widget, const ButtonUpdate &update, uint32_t ow
                      decision.sweep, static_cast<long>(MatchTickCount()), decision.status);
 }
 
-void TraceGlobalTicks(int slot, const char *path, const void *widget, const void *entity, int32_t ticksLeft)
+void TraceGlobalTicks(const RechargeSettings &settings, int slot, const char *path, const void *widget,
+                      const void *entity, int32_t ticksLeft)
 {
-    if (!g_rechargeSettings.trace || slot < kAbilitySlots)
+    if (!settings.trace || slot < kAbilitySlots)
         return;
     int32_t state = GlobalTraceState(ticksLeft);
     int32_t &last = g_globalTraceStates[slot - kAbilitySlots];

@@ -200,6 +200,8 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     float length = KnownLength(tables, *track);
     if (!(length > 0.0f))
         return NoNumber(slot, update.key, 0.0f, "length not yet known: none", 'k');
+    if (ShorterThanMinimum(static_cast<double>(length) * update.msPerTick, update.minSeconds))
+        return NoNumber(slot, update.key, 0.0f, "shorter than MinSeconds: none", 'm');
     // A drawn sweep may stand a while; without it, only a look at a moving sweep is counted on.
     bool standing = drawn ? track->sampleTick - track->movedTick > kStandTicks : track->sampleTick != track->movedTick;
     if (standing)
@@ -223,7 +225,7 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
 
     Decision decision{true, false, ticksLeft, 1.0f - ticksLeft / length, nullptr, 'n'};
     float drift = decision.sweep - update.lastCallShare;
-    decision.sweepPush = decision.sweep > 0.0f && !reasons.readyHint && !update.enabled &&
+    decision.sweepPush = update.drawing && decision.sweep > 0.0f && !reasons.readyHint && !update.enabled &&
                          (drift > 0.002f || drift < -0.002f);
     if (decision.sweepPush) {
         decision.status = "sweep pushed";
@@ -259,6 +261,7 @@ int ForgetRecharges(ButtonSlot slots[kSlotCount], TrackingTables &tables)
         slot.ready = 1;
         slot.exact = 0;
         slot.key = 0;
+        slot.fullTicks = slot.lastTicksLeft = 0;
     }
     std::memset(&tables, 0, sizeof tables);
     return stillShown;

@@ -71,6 +71,8 @@ struct ButtonUpdate {
     uint32_t freshMs;     // read under the lock, for the track's last use
     float msPerTick;
     uint32_t gameMs;
+    bool drawing;        // the numbers are drawn ([Quellin] Enabled): else no sweep is pushed
+    int32_t minSeconds;  // a recharge whose learned length is shorter gets no number
 };
 
 struct Decision {

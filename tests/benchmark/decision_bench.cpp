@@ -1,5 +1,6 @@
-// One ability button decision with the track table empty and full, for callgrind: the
-// instruction counts of DecideButtonOnce are the figures (run by scripts/benchmark.sh).
+// One ability button decision with the track table empty and full, with the defaults and with
+// MinSeconds set, for callgrind: the instruction counts of DecideButtonOnce are the figures (run
+// by scripts/benchmark.sh as decision_bench FULL MINSECONDS).
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,8 @@ namespace {
 TrackingTables g_tables;
 ButtonSlot g_slot;
 int g_widget;
+
+int32_t g_minSeconds;
 
 ButtonUpdate UpdateFor(uint32_t owner, uint32_t tick, float share)
 {
@@ -24,6 +27,8 @@ ButtonUpdate UpdateFor(uint32_t owner, uint32_t tick, float share)
     update.nowMs = update.freshMs = 1000 + tick;
     update.msPerTick = 100.0f;
     update.gameMs = tick * 100;
+    update.drawing = true;
+    update.minSeconds = g_minSeconds;
     return update;
 }
 
@@ -38,6 +43,8 @@ extern "C" __attribute__((noinline)) Decision DecideButtonOnce(const ButtonUpdat
 int main(int argc, char **argv)
 {
     bool full = argc > 1 && std::atoi(argv[1]) != 0;
+    // The measured recharge (40 s) is longer than any MinSeconds: the whole decision runs.
+    g_minSeconds = argc > 2 ? std::atoi(argv[2]) : 0;
     // The measured owner's track is the last one made, so a full table is scanned to its end.
     uint32_t owners = full ? kTrackCount : 1;
     for (uint32_t owner = 1; owner <= owners; ++owner) {
@@ -46,6 +53,7 @@ int main(int argc, char **argv)
     }
     // The decision measured: the owner's third look, which teaches the length and gives a number.
     Decision decision = DecideButtonOnce(UpdateFor(owners, 102, 0.205f));
-    std::printf("decision with the track table %s: %s\n", full ? "full (96)" : "empty", decision.status);
+    std::printf("decision with the track table %s, MinSeconds=%d: %s\n", full ? "full (96)" : "empty",
+                static_cast<int>(g_minSeconds), decision.status);
     return 0;
 }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput in(data, size);
     bool configuredPlace = in.Byte() & 1;
     uint32_t gameMs = in.Word();
-    ClockIni ini{ReadInt, ReadText, &in};
+    SettingsIni ini{ReadInt, ReadText, &in};
     ClockSettings s;
     std::memset(&s, 0x5A, sizeof s);
     ParseClockSettings(ini, configuredPlace, s);

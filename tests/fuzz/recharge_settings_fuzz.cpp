@@ -1,8 +1,33 @@
 // The [Quellin] values as the ini file gives them: DigitSize as any integer, Color as any
-// text of at most 15 wide characters.
+// text of at most 15 wide characters; then the whole section, each of its seven keys missing,
+// any integer or any text, on to the copy and colour each number takes.
+#include <cstring>
+
 #include "fuzz_input.h"
+#include "recharge/number_copies.h"
 #include "recharge/recharge_settings.h"
 #include "strtoul32.h"
+
+namespace {
+
+// A key missing (the fallback), any integer, or any text.
+int32_t ReadInt(void *context, const wchar_t *, int32_t fallback)
+{
+    auto &in = *static_cast<FuzzInput *>(context);
+    return in.Byte() & 1 ? static_cast<int32_t>(in.Word()) : fallback;
+}
+
+void ReadText(void *context, const wchar_t *, const wchar_t *fallback, wchar_t *out, unsigned chars)
+{
+    auto &in = *static_cast<FuzzInput *>(context);
+    if (in.Byte() & 1) {
+        in.WideText(out, chars);
+        return;
+    }
+    NoSettingsFile().readText(nullptr, nullptr, fallback, out, chars);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,5 +44,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(parsed <= 0xFFFFFFu);
     // As Quellin.dll reads it: the 32-bit conversion, then the low 24 bits.
     FUZZ_CHECK(!LeadsWithAscii(color) || parsed == (HexAs32BitStrtoul(color) & 0xFFFFFFu));
+
+    RechargeSettings settings;
+    std::memset(&settings, 0x5A, sizeof settings);
+    ParseRechargeSettings(SettingsIni{ReadInt, ReadText, &in}, settings);
+    FUZZ_CHECK(settings.digitSize >= 12 && settings.digitSize <= 40);
+    FUZZ_CHECK(settings.soonSeconds >= 0 && settings.soonSeconds <= 60);
+    FUZZ_CHECK(settings.minSeconds >= 0 && settings.minSeconds <= 60);
+    FUZZ_CHECK(settings.color <= 0xFFFFFFu && settings.soonColor <= 0xFFFFFFu);
+    int32_t seconds = static_cast<int32_t>(in.Word() % 3602);
+    bool coloredEver = in.Byte() & 1;
+    NumberCopy copy = CopyForSeconds(settings, seconds, coloredEver);
+    uint32_t shownColor = ColorOfCopy(copy, settings);
+    FUZZ_CHECK(copy == kCopyColored || copy == kCopyKept || copy == kCopySoon);
+    FUZZ_CHECK((copy == kCopySoon) == IsSoon(settings, seconds));
+    if (copy == kCopySoon)
+        FUZZ_CHECK(shownColor == settings.soonColor);
+    else if (settings.color == kGameColor)  // the game's own colour is never sent, only kept
+        FUZZ_CHECK(shownColor == kKeptColor && (copy == kCopyKept) == coloredEver);
+    else
+        FUZZ_CHECK(copy == kCopyColored && shownColor == settings.color);
     return 0;
 }

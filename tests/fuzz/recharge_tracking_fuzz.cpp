@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         update.freshMs = nowMs;
         update.msPerTick = kMsPerTick;
         update.gameMs = tick * 100;
+        update.drawing = (what & 0x40) == 0;
+        update.minSeconds = (what & 0x80) != 0 ? 10 : 0;
 
         ButtonSlot &published = g_slots[slot];
         Decision decision = DecideButton(g_tables, published, update);
@@ -68,9 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(decision.ticksLeft > 0.5f);
             FUZZ_CHECK(decision.sweep <= 1.0f);
             FUZZ_CHECK(published.msLeft >= 0);
+            FUZZ_CHECK(!decision.sweepPush || update.drawing);
         }
         MatchNow now{true, update.gameMs, tick, update.msPerTick};
-        int32_t seconds = SecondsToShow(published, update.widget, now, nowMs, true);
+        int32_t seconds = SecondsToShow(published, update.widget, now, nowMs, true, update.minSeconds);
         FUZZ_CHECK(seconds >= 0 && seconds <= 3600);
         FormatSeconds(text, sizeof text, seconds);
         FUZZ_CHECK(std::strlen(text) < sizeof text);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_ini.h"
+
 #include <cstring>
 #include <cwchar>
 #include <map>
@@ -11,37 +13,13 @@
 
 namespace {
 
-// Orvane.ini as the wide ini functions show it: a missing key gives the caller's default,
-// a key present without a value gives "" as text and the default as a number.
-struct FakeIni {
-    std::map<std::wstring, std::wstring> keys;
-    std::vector<std::wstring> asked;
-
-    static int32_t ReadInt(void *context, const wchar_t *key, int32_t fallback)
-    {
-        auto &ini = *static_cast<FakeIni *>(context);
-        ini.asked.push_back(key);
-        auto found = ini.keys.find(key);
-        if (found == ini.keys.end() || found->second.empty())
-            return fallback;
-        return static_cast<int32_t>(std::wcstol(found->second.c_str(), nullptr, 10));
-    }
-
-    static void ReadText(void *context, const wchar_t *key, const wchar_t *fallback, wchar_t *out, unsigned chars)
-    {
-        auto &ini = *static_cast<FakeIni *>(context);
-        ini.asked.push_back(key);
-        auto found = ini.keys.find(key);
-        std::wstring text = found == ini.keys.end() ? fallback : found->second;
-        std::wcsncpy(out, text.c_str(), chars - 1);
-        out[chars - 1] = L'\0';
-    }
-
+// Orvane.ini as the game's ini functions show it.
+struct ClockIni : FakeIni {
     ClockSettings Read(bool useConfiguredPlace = true)
     {
         ClockSettings settings;
         std::memset(&settings, 0xA5, sizeof settings);
-        ParseClockSettings(ClockIni{ReadInt, ReadText, this}, useConfiguredPlace, settings);
+        ParseClockSettings(Reader(), useConfiguredPlace, settings);
         return settings;
     }
 };
@@ -103,7 +81,7 @@ ClockSettings UnderDefaults()
 
 TEST(ClockSettings, KeysAreAskedInTheirOrder)
 {
-    FakeIni ini;
+    ClockIni ini;
     ini.Read();
     std::vector<std::wstring> order = {L"Enabled", L"Place",  L"FontSize", L"Shadow",  L"OnlineOnly", L"Color",
                                        L"Plate",   L"Gap",    L"Width",    L"Height",  L"OffsetX",    L"OffsetY",
@@ -152,7 +130,7 @@ TEST(ClockSettings, FilesAndTheirValues)
          })},
     };
     for (const Case &c : cases) {
-        FakeIni ini;
+        ClockIni ini;
         ini.keys = c.keys;
         ExpectSettings(ini.Read(c.useConfiguredPlace), c.want, c.what);
     }
@@ -193,7 +171,7 @@ TEST(ClockSettings, ValuesAreKeptWithinTheirBounds)
         {L"FontSize", L"40", &ClockSettings::fontSize, 40},   {L"Width", L"40", &ClockSettings::width, 40},
     };
     for (const Case &c : cases) {
-        FakeIni ini;
+        ClockIni ini;
         ini.keys[c.key] = c.value;
         EXPECT_EQ(ini.Read().*c.field, c.want) << c.key << "=" << c.value;
     }
@@ -216,7 +194,7 @@ TEST(ClockSettings, ColourTextsAsTheClockDrawsThem)
         {L"left", L"  ff8000", 0xFFFF8000u},
     };
     for (const Case &c : cases) {
-        FakeIni ini;
+        ClockIni ini;
         ini.keys[L"Place"] = c.place;
         ini.keys[L"Color"] = c.color;
         EXPECT_EQ(ini.Read().color, c.want) << "Place=" << c.place << " Color=" << c.color;

@@ -108,13 +108,13 @@ TEST(NumberEstimate, NothingToShowUnlessFreshAndFollowed)
     slot.msLeftAt = 1000;
     slot.refreshMs = 2000;
     MatchNow running{true, 1000, 10, 100.0f};
-    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2100, true), 5);
-    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2101, true), 0) << "refreshed 101 ms ago";
-    EXPECT_EQ(SecondsToShow(slot, &other, running, 2050, true), 0) << "another widget";
-    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2050, false), 0) << "not visible";
-    EXPECT_EQ(SecondsToShow(slot, &widget, MatchNow{false, 1000, 10, 100.0f}, 2050, true), 0) << "no match";
+    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2100, true, 0), 5);
+    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2101, true, 0), 0) << "refreshed 101 ms ago";
+    EXPECT_EQ(SecondsToShow(slot, &other, running, 2050, true, 0), 0) << "another widget";
+    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2050, false, 0), 0) << "not visible";
+    EXPECT_EQ(SecondsToShow(slot, &widget, MatchNow{false, 1000, 10, 100.0f}, 2050, true, 0), 0) << "no match";
     slot.ready = 1;
-    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2050, true), 0) << "ready";
+    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2050, true, 0), 0) << "ready";
 }
 
 TEST(NumberText, SecondsThenMinutes)
@@ -157,7 +157,7 @@ TEST(NumberPlaces, FindClaimAndStaleness)
     EXPECT_EQ(FindPlace(slot, &e), 0);
     EXPECT_TRUE(SlotShowsNumber(slot));
 
-    NumberPlace place{&a, 5, 1000, 10, 10};
+    NumberPlace place{&a, 5, 1000, 10, 10, 0, {}};
     EXPECT_FALSE(NumberIsStale(place, true, 1120, 10, 12)) << "120 ms";
     EXPECT_TRUE(NumberIsStale(place, true, 1121, 10, 12)) << "121 ms and two rounds of the global buttons";
     EXPECT_FALSE(NumberIsStale(place, true, 1500, 10, 11)) << "a frame that hitched: one round";
@@ -220,4 +220,70 @@ TEST(CopyFailures, AFifthMovieReplacesTheOldestFailure)
     EXPECT_TRUE(CopyMayBeTried(failures, &movies[1], false, 600)) << "the oldest (at 50) forgotten";
     EXPECT_FALSE(CopyMayBeTried(failures, &movies[0], false, 600));
     EXPECT_FALSE(CopyMayBeTried(failures, &movies[4], false, 600));
+}
+
+// Strictly shorter: 9.9 s is shorter than 10, 10.0 s is not, nor a length measured a few
+// millionths short of it; no minimum, or no length known, hides nothing.
+TEST(MinSeconds, ShorterThanTheMinimum)
+{
+    struct Case {
+        double fullMs;
+        int32_t minSeconds;
+        bool shorter;
+    } cases[] = {
+        {9900, 10, true},       {10000, 10, false},  {9999.97, 10, false}, {10100, 10, false},
+        {900, 1, true},         {1000, 1, false},    {59900, 60, true},    {60000, 60, false},
+        {9900, 0, false},       {0, 10, false},      {-5, 10, false},      {100, 60, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ShorterThanMinimum(c.fullMs, c.minSeconds), c.shorter)
+            << c.fullMs << " ms, MinSeconds=" << c.minSeconds;
+}
+
+// A global button: the ticks left when its recharge is first seen are its length, a rise of
+// the ticks left is another recharge, none left forgets it.
+TEST(MinSeconds, AGlobalRechargeAsFirstSeen)
+{
+    ButtonSlot slot{};
+    struct Step {
+        int32_t ticksLeft;
+        int32_t fullTicks;
+        int32_t exact;
+    } steps[] = {
+        {99, 99, 1}, {98, 99, 1}, {98, 99, 1},  // a stand
+        {120, 120, 1},                          // started again
+        {50, 120, 1}, {0, 0, 0}, {-3, 0, 0},    // over
+        {97, 97, 1},                            // first seen a few ticks in
+    };
+    for (const Step &step : steps) {
+        RecordGlobalTicks(slot, step.ticksLeft, 100.0f, 5000);
+        EXPECT_EQ(slot.fullTicks, step.fullTicks) << step.ticksLeft << " ticks left";
+        EXPECT_EQ(slot.exact, step.exact) << step.ticksLeft << " ticks left";
+    }
+    EXPECT_EQ(slot.msLeft, 9700);
+    EXPECT_EQ(slot.msLeftAt, 5000u);
+}
+
+TEST(MinSeconds, NoNumberForAShortGlobalRecharge)
+{
+    int widget = 0;
+    ButtonSlot slot{};
+    slot.widget = &widget;
+    slot.refreshMs = 2000;
+    MatchNow now{true, 1000, 10, 100.0f};
+    RecordGlobalTicks(slot, 99, now.msPerTick, now.gameMs);
+    EXPECT_EQ(SecondsToShow(slot, &widget, now, 2050, true, 0), 10) << "no minimum";
+    EXPECT_EQ(SecondsToShow(slot, &widget, now, 2050, true, 10), 0) << "9.9 s under MinSeconds=10";
+    ButtonSlot longer{};
+    longer.widget = &widget;
+    longer.refreshMs = 2000;
+    RecordGlobalTicks(longer, 100, now.msPerTick, now.gameMs);
+    EXPECT_EQ(SecondsToShow(longer, &widget, now, 2050, true, 10), 10) << "10.0 s is not shorter";
+    ButtonSlot unknown{};
+    unknown.widget = &widget;
+    unknown.refreshMs = 2000;
+    unknown.exact = 1;
+    unknown.msLeft = 5000;
+    unknown.msLeftAt = 1000;
+    EXPECT_EQ(SecondsToShow(unknown, &widget, now, 2050, true, 10), 5) << "no length known: shown as ever";
 }

@@ -27,6 +27,7 @@ struct Tracking : ::testing::Test {
         update.nowMs = update.freshMs = (ms += 50);
         update.msPerTick = 100.0f;
         update.gameMs = tick * 100;
+        update.drawing = true;
         return update;
     }
     Decision At(uint32_t tick, float share, uint32_t ability = 7, uint32_t owner = 1)
@@ -418,9 +419,9 @@ TEST(NewMatch, ForgetsEverythingAndMarksVisibleNumbers)
     ButtonSlot slots[kSlotCount]{};
     TrackingTables tables{};
     int movie = 0, other = 0;
-    slots[2].places[0] = NumberPlace{&movie, 12, 1, 1, 1};
-    slots[2].places[1] = NumberPlace{&other, 0, 1, 1, 1};
-    slots[20].places[3] = NumberPlace{&movie, 5, 1, 1, 1};
+    slots[2].places[0] = NumberPlace{&movie, 12, 1, 1, 1, 0, {}};
+    slots[2].places[1] = NumberPlace{&other, 0, 1, 1, 1, 0, {}};
+    slots[20].places[3] = NumberPlace{&movie, 5, 1, 1, 1, 0, {}};
     slots[2].widget = &movie;
     slots[2].exact = 1;
     slots[2].heldSeconds = 12;
@@ -453,4 +454,43 @@ TEST_F(Tracking, ALengthFarBeyondAnHourShowsNothing)
     EXPECT_GT(d.ticksLeft, 8e8f);
     EXPECT_EQ(slot.msLeft, kTooLongMs);
     EXPECT_EQ(SecondsFromMs(RemainingMs(slot, MatchNow{true, slot.msLeftAt, 101, 100.0f})), 0);
+}
+
+// MinSeconds against the learned length: 99 ticks (9.9 s) is shorter than 10 s and gets no
+// number (its sweep stays the game's); 100 ticks (10.0 s) is not.
+TEST_F(Tracking, NoNumberForARechargeShorterThanMinSeconds)
+{
+    struct Case {
+        float ticksPerShare;
+        bool numberDue;
+    } cases[] = {{99.0f, false}, {100.0f, true}, {400.0f, true}};
+    for (const Case &c : cases) {
+        tables = TrackingTables{};
+        slot = ButtonSlot{};
+        float step = 1.0f / c.ticksPerShare;
+        At(100, 0.2f);
+        At(101, 0.2f + step);
+        ButtonUpdate update = Update(102, 0.2f + 2 * step);
+        update.minSeconds = 10;
+        Decision d = DecideButton(tables, slot, update);
+        EXPECT_EQ(d.numberDue, c.numberDue) << c.ticksPerShare << " ticks";
+        EXPECT_EQ(slot.ready, c.numberDue ? 0 : 1) << c.ticksPerShare << " ticks";
+        EXPECT_STREQ(d.status, c.numberDue ? "number" : "shorter than MinSeconds: none");
+    }
+}
+
+// While the numbers are not drawn (Enabled=0 in force), the recharge is followed all the same
+// but the game's sweep is left as the game draws it.
+TEST_F(Tracking, NoSweepPushedWhileTheNumbersAreNotDrawn)
+{
+    At(100, 0.10f);
+    At(101, 0.1025f);
+    ButtonUpdate update = Update(102, 0.105f);
+    update.lastCallShare = 0.05f;
+    update.drawing = false;
+    Decision d = DecideButton(tables, slot, update);
+    EXPECT_TRUE(d.numberDue);
+    EXPECT_FALSE(d.sweepPush);
+    EXPECT_STREQ(d.status, "number");
+    EXPECT_EQ(slot.exact, 1) << "the slot followed";
 }

@@ -14,8 +14,11 @@ namespace {
 
 void Print(const char *what, const RechargeSettings &settings)
 {
-    std::printf("%sEnabled %ld, DigitSize %ld, Color %06lX, Trace %ld\n", what, long(settings.enabled),
-                long(settings.digitSize), static_cast<unsigned long>(settings.color), long(settings.trace));
+    std::printf("%sEnabled %ld, DigitSize %ld, Color %06lX, Trace %ld, SoonSeconds %ld, SoonColor %06lX, MinSeconds "
+                "%ld\n",
+                what, long(settings.enabled), long(settings.digitSize), static_cast<unsigned long>(settings.color),
+                long(settings.trace), long(settings.soonSeconds), static_cast<unsigned long>(settings.soonColor),
+                long(settings.minSeconds));
 }
 
 bool FullPath(const char *name, wchar_t (&path)[MAX_PATH])
@@ -57,7 +60,8 @@ int main(int argc, char **argv)
     }
 
     int failures = 0;
-    for (const wchar_t *key : {L"Enabled", L"DigitSize", L"Color", L"Trace"}) {
+    for (const wchar_t *key :
+         {L"Enabled", L"DigitSize", L"Color", L"Trace", L"SoonSeconds", L"SoonColor", L"MinSeconds"}) {
         wchar_t value[32];
         GetPrivateProfileStringW(L"Quellin", key, L"<missing>", value, 32, path);
         if (!lstrcmpW(value, L"<missing>")) {
@@ -72,7 +76,8 @@ int main(int argc, char **argv)
     Print("the file: ", file);
     Print("no file:  ", none);
     if (file.enabled != none.enabled || file.digitSize != none.digitSize || file.color != none.color ||
-        file.trace != none.trace) {
+        file.trace != none.trace || file.soonSeconds != none.soonSeconds || file.soonColor != none.soonColor ||
+        file.minSeconds != none.minSeconds) {
         std::printf("FAILED: the file does not read back as the defaults\n");
         ++failures;
     }

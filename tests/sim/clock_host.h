@@ -62,20 +62,4 @@ ClockMatch &StartClockMatch();
 // Every tick: the host shows the true game time, as plain text or in parentheses.
 void ExpectTrueTime(ClockMatch &match, HudFormKind host, int ticks, bool parens = false);
 
-// Runs HUD frames freely until `done` holds; the milliseconds it took.
-template <typename Done> DWORD FramesUntil(HudThread &hud, Done done, DWORD limitMs)
-{
-    DWORD start = GetTickCount();
-    hud.StartFreeRunning(10);
-    while (!done() && GetTickCount() - start < limitMs)
-        Sleep(5);
-    DWORD took = GetTickCount() - start;
-    hud.StopFreeRunning();
-    return took;
-}
-
-// A change of the file is compared at most once a second; a frame under the emulator may
-// take this long on top.
-const DWORD kFrameSlackMs = 400;
-
 } // namespace sim

@@ -24,6 +24,7 @@ struct MovieState {
     std::map<std::string, Clip> clips;  // by dot path
     std::vector<MovieCall> calls;
     std::string fault;
+    std::string commandFault;  // what a command found against the host's rules, for its call
     bool refusesTextFields = false;
 };
 
@@ -185,6 +186,10 @@ bool DuplicateMovieClip(MovieState &state, const std::vector<MovieValue> &args, 
         return true;
     size_t dot = source.rfind('.');
     std::string copy = dot == std::string::npos ? args[1].text : source.substr(0, dot + 1) + args[1].text;
+    if (Find(state, copy)) {
+        state.commandFault = Format("no copy %s made over the clip of that name", copy.c_str());
+        return true;
+    }
     std::vector<std::pair<std::string, Clip>> copies;
     for (const auto &entry : state.clips)
         if (IsChildOrSelf(entry.first, source))
@@ -386,6 +391,9 @@ HudMovie *MakeHudMovie(const std::vector<std::string> &without)
         AddWithParents(state, Format("ability_btn%02d.count.count_text", nn), true);
     for (int nn = 0; nn < 8; ++nn)
         AddWithParents(state, Format("global_abilities.global_btn%02d.count.count_text", nn), true);
+    for (auto &entry : state.clips)
+        if (entry.second.textField)
+            entry.second.textColor = kGameCountTextColor;
     for (const std::string &path : without) {
         Expect(Find(state, path) != nullptr, "a clip %s in the standard HUD to leave out", path.c_str());
         EraseTree(state, path);
@@ -439,6 +447,18 @@ Clip ClipState(HudMovie *movie, const std::string &path)
     return UnderLock(movie, [&path](MovieState &state) {
         Clip *clip = Find(state, path);
         return clip ? *clip : Clip{};
+    });
+}
+
+std::vector<std::pair<std::string, Clip>> ClipsInside(HudMovie *movie, const std::string &path)
+{
+    return UnderLock(movie, [&path](MovieState &state) {
+        std::vector<std::pair<std::string, Clip>> inside;
+        const std::string prefix = path + ".";
+        for (auto it = state.clips.lower_bound(prefix);
+             it != state.clips.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+            inside.push_back(*it);
+        return inside;
     });
 }
 
@@ -586,6 +606,8 @@ extern "C" uint32_t SimMovieCallFunctionBody(uint32_t flags, uint32_t movie, uin
     }
     if (command && call.fault.empty()) {
         call.returned = command->run(state, call.args, &call.result);
+        call.fault.swap(state.commandFault);
+        state.commandFault.clear();
         if (result && call.result.kind == kMovieBoolean)  // the only kind the commands give back
             *result = BooleanRecord(call.result.boolean);
     }

@@ -57,8 +57,13 @@ struct MovieCall {
     DWORD ms = 0;  // the tick count of the call
 };
 
+// The colour of the game's own count text on its buttons: not white, so that a colour the
+// add-on guessed for it shows.
+constexpr uint32_t kGameCountTextColor = 0xE8D9A0;
+
 // A clip; the properties "_visible", "_x", "_y" and "htmlText" set through SetPathValue
-// also change `visible`, `x`, `y` and `text`.
+// also change `visible`, `x`, `y` and `text`. A text field's `textColor` is its colour: the
+// game's own until "Receive_SetTextColor" sets it (`textColorSet`).
 struct Clip {
     bool exists = false;
     bool visible = true;
@@ -76,8 +81,10 @@ struct HudMovie {
 };
 
 // The standard HUD: ability_btn00..15 and global_abilities.global_btn00..07, each with a
-// child "count" holding the text field "count_text". Clips named in `without` (dot paths)
-// are left out with their children.
+// child "count" holding the text field "count_text" in kGameCountTextColor. Clips named in
+// `without` (dot paths) are left out with their children. A "Receive_DuplicateMovieClip" whose
+// copy would take the name of a clip that is there is a fault, and makes nothing: what the
+// game does then is its own to decide (the clip replaced, or no copy made).
 HudMovie *MakeHudMovie(const std::vector<std::string> &without = {});
 // A movie holding only the clips given (each with its parents).
 HudMovie *MakeMovie(const std::vector<std::string> &clips);
@@ -96,6 +103,8 @@ void RefuseTextFields(HudMovie *movie, bool refused);
 
 // The clip at a dot path; `exists` false when there is none.
 Clip ClipState(HudMovie *movie, const std::string &path);
+// Every clip inside the clip at a dot path (not the clip itself), by dot path, in order.
+std::vector<std::pair<std::string, Clip>> ClipsInside(HudMovie *movie, const std::string &path);
 std::vector<std::string> ClipPaths(HudMovie *movie);
 // Every call so far, in order, and forgetting them.
 std::vector<MovieCall> MovieCalls(HudMovie *movie);

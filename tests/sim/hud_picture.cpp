@@ -108,16 +108,19 @@ std::string MenuButton()
     return out + ClockFields(kMenuButtonForm);
 }
 
-std::string Button(double x, double y, const std::string &name, int seconds)
+// A button with the number the add-on shows on it, in the colour its copy holds.
+std::string Button(double x, double y, const std::string &name, const ShownNumber &shown)
 {
     std::string out = Format("<rect x=\"%g\" y=\"%g\" width=\"52\" height=\"52\" fill=\"#2c3a44\" stroke=\"#789\"/>"
                              "<text x=\"%g\" y=\"%g\" font-size=\"9\" fill=\"#9ab\">%s</text>",
                              x, y, x + 3, y + 11, name.c_str());
+    int seconds = shown.seconds;
     if (seconds > 0)
-        out += Format("<text x=\"%g\" y=\"%g\" font-size=\"22\" font-weight=\"bold\" fill=\"#fff\" "
+        out += Format("<text x=\"%g\" y=\"%g\" font-size=\"22\" font-weight=\"bold\" fill=\"#%06X\" "
                       "text-anchor=\"middle\">%s</text>",
-                      x + 26, y + 40, seconds >= 100 ? Format("%d:%02d", seconds / 60, seconds % 60).c_str()
-                                                     : Format("%d", seconds).c_str());
+                      x + 26, y + 40, shown.color & 0xFFFFFFu,
+                      seconds >= 100 ? Format("%d:%02d", seconds / 60, seconds % 60).c_str()
+                                     : Format("%d", seconds).c_str());
     return out;
 }
 
@@ -126,10 +129,10 @@ std::string Buttons()
     std::string out;
     for (int button = 0; button < kAbilityButtons; ++button)
         out += Button(4 + 58 * (button % 8), 28 + 58 * (button / 8), Format("ability %02d", button),
-                      ShownSeconds(button));
+                      ShownOnButton(button));
     if (GlobalButtonsLaid())
         for (int button = 0; button < kGlobalButtons; ++button)
-            out += Button(4 + 58 * button, 160, Format("global %d", button), ShownGlobalSeconds(button));
+            out += Button(4 + 58 * button, 160, Format("global %d", button), ShownOnGlobalButton(button));
     return out;
 }
 

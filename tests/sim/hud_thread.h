@@ -38,4 +38,20 @@ private:
     DWORD pauseMs_ = 10;
 };
 
+// Runs HUD frames freely until `done` holds; the milliseconds it took.
+template <typename Done> DWORD FramesUntil(HudThread &hud, Done done, DWORD limitMs)
+{
+    DWORD start = GetTickCount();
+    hud.StartFreeRunning(10);
+    while (!done() && GetTickCount() - start < limitMs)
+        Sleep(5);
+    DWORD took = GetTickCount() - start;
+    hud.StopFreeRunning();
+    return took;
+}
+
+// A settings file is looked at at most once a second; a frame under the emulator may take
+// this long on top.
+const DWORD kFrameSlackMs = 400;
+
 } // namespace sim

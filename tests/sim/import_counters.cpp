@@ -1,6 +1,7 @@
 #include "import_counters.h"
 
 #include <cstdlib>
+#include <cwchar>
 
 #include "module_imports.h"
 #include "sim.h"
@@ -11,6 +12,14 @@ namespace {
 
 volatile long g_allocations;
 volatile long g_fileQueries;
+// The queries of the two settings files, told apart by the name the path ends with.
+volatile long g_quellinIniQueries, g_orvaneIniQueries;
+
+bool EndsWith(LPCWSTR path, const wchar_t *name)
+{
+    size_t length = wcslen(path), nameLength = wcslen(name);
+    return length >= nameLength && _wcsicmp(path + length - nameLength, name) == 0;
+}
 
 void *__cdecl CountedMalloc(size_t size)
 {
@@ -45,6 +54,10 @@ LPVOID WINAPI CountedVirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD
 BOOL WINAPI CountedGetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID information)
 {
     InterlockedIncrement(&g_fileQueries);
+    if (name && EndsWith(name, L"\\Quellin.ini"))
+        InterlockedIncrement(&g_quellinIniQueries);
+    if (name && EndsWith(name, L"\\Orvane.ini"))
+        InterlockedIncrement(&g_orvaneIniQueries);
     return GetFileAttributesExW(name, level, information);
 }
 
@@ -87,9 +100,19 @@ long FileAttributeQueriesCounted()
     return g_fileQueries;
 }
 
+long QuellinIniQueriesCounted()
+{
+    return g_quellinIniQueries;
+}
+
+long OrvaneIniQueriesCounted()
+{
+    return g_orvaneIniQueries;
+}
+
 void ResetFileAttributeQueryCount()
 {
-    g_fileQueries = 0;
+    g_fileQueries = g_quellinIniQueries = g_orvaneIniQueries = 0;
 }
 
 } // namespace sim

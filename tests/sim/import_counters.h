@@ -11,6 +11,9 @@ void CountAllocationsOf(HMODULE module);
 long AllocationsCounted();
 void ResetAllocationCount();
 long FileAttributeQueriesCounted();
+// Of them, those of a path ending in \Quellin.ini, and in \Orvane.ini.
+long QuellinIniQueriesCounted();
+long OrvaneIniQueriesCounted();
 void ResetFileAttributeQueryCount();
 
 } // namespace sim

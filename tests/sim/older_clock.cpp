@@ -16,13 +16,6 @@ DWORD WINAPI CallShowClock(void *argument)
     return 0;
 }
 
-FILETIME LastWriteTime(const std::wstring &path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
-    return data.ftLastWriteTime;
-}
-
 } // namespace
 
 std::wstring OrvaneIni(const Context &ctx)
@@ -38,20 +31,7 @@ std::wstring OrvaneLog(const Context &ctx)
 void WriteOrvaneIni(const Context &ctx, const std::string &lines)
 {
     CreateDirectoryW(InWork(ctx, L"Orvane").c_str(), nullptr);
-    std::wstring path = OrvaneIni(ctx);
-    FILETIME before = LastWriteTime(path);
-    WriteFileBytes(path, "[Orvane]\r\n" + lines);
-    FILETIME after = LastWriteTime(path);
-    if (CompareFileTime(&before, &after) == 0) {
-        ULARGE_INTEGER later{{after.dwLowDateTime, after.dwHighDateTime}};
-        later.QuadPart += 10000000;  // a second
-        after = FILETIME{later.LowPart, later.HighPart};
-        HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        Expect(file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &after),
-               "a new last-write time on Orvane.ini");
-        CloseHandle(file);
-    }
+    WriteEditedFile(OrvaneIni(ctx), "[Orvane]\r\n" + lines);
 }
 
 void OlderClockShows(const Context &ctx, ShowClockOperation showClock, const std::wstring &log)

@@ -39,7 +39,7 @@ void PlayRun::Start(const PlayMatch &match)
     SetSweepsDrawn(true);
     SetAbilityUpdateOrder(UpdateOrderFromSeed(0));
     ClearMovieCalls(TheHudMovie());  // what a match sends is not kept past it
-    check_.NewMatch();
+    check_.NewMatch(match);
     HostSimulatePre(world_);
     lastFrameTick_ = -1;
     ++figures.matches;

@@ -14,7 +14,11 @@ namespace sim {
 class PlayRun {
 public:
     // The host must have been started with the global buttons (StartRechargeHost(..., true)).
-    PlayRun(HudThread &hud, World &world) : hud_(hud), world_(world) {}
+    // The add-on must have been started with these [Quellin] values (PlaySettings::IniLines).
+    PlayRun(HudThread &hud, World &world, const PlaySettings &settings = PlaySettings())
+        : hud_(hud), world_(world), check_(settings)
+    {
+    }
 
     // A new match with these abilities, squads and global abilities; no squad selected, the
     // sweeps drawn, the buttons updated 0..15. Its events are then given to Step.

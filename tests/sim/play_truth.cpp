@@ -60,11 +60,49 @@ TruthFault Fault(TruthRule rule, const std::string &what, const std::string &cli
 
 } // namespace
 
-void TruthCheck::NewMatch()
+std::string PlaySettings::IniLines() const
+{
+    std::string lines;
+    if (soonSeconds)
+        lines += Format("SoonSeconds=%d\r\n", soonSeconds);
+    if (soonColor != 0xFF3030)
+        lines += Format("SoonColor=%06X\r\n", soonColor);
+    if (color != 0xFFFFFF)
+        lines += Format("Color=%06X\r\n", color);
+    if (minSeconds)
+        lines += Format("MinSeconds=%d\r\n", minSeconds);
+    return lines;
+}
+
+void TruthCheck::NewMatch(const PlayMatch &match)
 {
     pairs_.clear();
     courses_.clear();
     learned_.clear();
+    lengths_.clear();
+    for (const PlayAbility &ability : match.abilities)
+        lengths_[ability.ability] = ability.ticks;
+    for (int button = 0; button < kGlobalButtons; ++button)
+        globalFirstTicks_[button] = globalLastTicks_[button] = 0;
+}
+
+bool TruthCheck::ShorterThanMinimum(int ticks) const
+{
+    return ticks > 0 && static_cast<int64_t>(ticks) * kTickMs < settings_.minSeconds * 1000;
+}
+
+TruthFault TruthCheck::CheckColour(const std::string &where, int shown, uint32_t colour, const std::string &clip) const
+{
+    if (shown <= 0)
+        return {};
+    bool soon = shown <= settings_.soonSeconds;
+    uint32_t want = soon ? settings_.soonColor : settings_.color == 0xFFFFFF ? kGameCountTextColor : settings_.color;
+    if (colour == want)
+        return {};
+    return Fault(TruthRule::Colour,
+                 Format("%s shows %d in %06X, not %06X (%s)", where.c_str(), shown, colour, want,
+                        soon ? "SoonColor" : "above SoonSeconds"),
+                 clip);
 }
 
 void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability)
@@ -102,10 +140,15 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     uint32_t kind = ControlWord(button, kControlOwnerKind);
     uint32_t owner = ability ? ControlWord(button, kControlOwners + 4 * kind) : 0;
     AbilityTruth truth = ability ? ButtonTruth(button) : AbilityTruth{};
-    int shown = ShownSeconds(button);
+    ShownNumber number = ShownOnButton(button);
+    int shown = number.seconds;
     int32_t tick = HostMatchTicks();
     int seconds = SecondsOf(truth);
     std::string where = Format("ability button %d (ability %u of owner %u) at tick %d", button, ability, owner, tick);
+    std::string clip = NumberClip(button);
+    TruthFault colour = CheckColour(where, shown, number.color, clip);
+    if (colour.rule != TruthRule::None)
+        return colour;
 
     PairKey key{kind, owner, ability};
     uint32_t course = courses_[key];
@@ -118,7 +161,16 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
         if (shown != 0)
             return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a button that is %s", where.c_str(), shown,
                                                         !ability ? "empty" : truth.locked ? "locked" : "not recharging"),
-                         NumberClip(button));
+                         clip);
+        return {};
+    }
+    auto length = lengths_.find(ability);
+    if (length != lengths_.end() && ShorterThanMinimum(length->second)) {
+        if (shown != 0)
+            return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a recharge of %d ticks, shorter than "
+                                                        "MinSeconds=%d",
+                                                        where.c_str(), shown, length->second, settings_.minSeconds),
+                         clip);
         return {};
     }
     bool lastLookMoving = pair.lookTick >= 0 && pair.movedTick == pair.lookTick;
@@ -133,7 +185,7 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
         ++figures.compared;
         if (shown < 0 || std::abs(shown - seconds) > 1)
             return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds),
-                         NumberClip(button));
+                         clip);
     }
     bool learned = learned_.count(ability) != 0;
     bool due = learned && (drawn ? tick - pair.movedTick <= kStandTicks : ranOn && lastLookMoving);
@@ -141,32 +193,54 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
         return Fault(TruthRule::NumberDue,
                      Format("%s shows no number with %d s true (%s)", where.c_str(), seconds,
                             drawn ? "the sweep drawn" : "counted on from its last look"),
-                     NumberClip(button));
+                     clip);
     return {};
 }
 
 TruthFault TruthCheck::CheckGlobalButton(int button, PlayFigures &figures)
 {
     AbilityTruth truth = GlobalTruth(button);
-    int shown = ShownGlobalSeconds(button);
+    ShownNumber number = ShownOnGlobalButton(button);
+    int shown = number.seconds;
     int seconds = SecondsOf(truth);
     std::string where = Format("global button %d at tick %d", button, HostMatchTicks());
+    // The add-on's view of the recharge's length: the ticks left when it first saw it, another
+    // recharge when they rose.
+    int ticks = TrueGlobalTicksLeft(button);
+    int &first = globalFirstTicks_[button], &last = globalLastTicks_[button];
+    if (ticks <= 0)
+        first = 0;
+    else if (first == 0 || ticks > last)
+        first = ticks;
+    last = ticks > 0 ? ticks : 0;
+    std::string clip = GlobalNumberClip(button);
+    TruthFault colour = CheckColour(where, shown, number.color, clip);
+    if (colour.rule != TruthRule::None)
+        return colour;
+    if (ShorterThanMinimum(first)) {
+        if (shown != 0)
+            return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a recharge first seen with %d ticks left, "
+                                                        "shorter than MinSeconds=%d",
+                                                        where.c_str(), shown, first, settings_.minSeconds),
+                         clip);
+        return {};
+    }
     if (!truth.recharging) {
         if (shown != 0)
             return Fault(TruthRule::NoNumberDue, Format("%s shows %d without a recharge", where.c_str(), shown),
-                         GlobalNumberClip(button));
+                         clip);
         return {};
     }
     if (shown != 0) {
         ++figures.compared;
         if (shown < 0 || std::abs(shown - seconds) > 1)
             return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds),
-                         GlobalNumberClip(button));
+                         clip);
     }
     // The game's own exact ticks, shown while it draws the button's sweep.
     if (ShareDrawn(truth.share) && shown == 0)
         return Fault(TruthRule::NumberDue, Format("%s shows no number with %d s true", where.c_str(), seconds),
-                     GlobalNumberClip(button));
+                     clip);
     return {};
 }
 

@@ -5,6 +5,11 @@
 //    learned in this match (three looks at the sweep, rising steadily, close together in game
 //    time) and either the game draws the sweep now, moving within the last 15 ticks, or the
 //    sweep was last seen moving on this recharge and the recharge ran on as it was since.
+// 4. a number at or under SoonSeconds is in SoonColor, one above it in Color, or in the
+//    game's own colour of the count text while Color is FFFFFF;
+// 5. no number on a recharge shorter than MinSeconds: an ability's own length, a global
+//    ability's ticks left when the add-on first saw its recharge (at a frame); rule 3 does
+//    not hold there.
 // Where the sweep is not drawn and the recharge changed course since it was last seen (a stand,
 // a restart, a new use the add-on never saw), nobody can know the remaining time: rule 1 is
 // not held there, and those frames are counted apart.
@@ -15,6 +20,8 @@
 #include <set>
 #include <string>
 #include <tuple>
+
+#include "play_match.h"
 
 namespace sim {
 
@@ -31,8 +38,18 @@ struct PlayFigures {
     long violations = 0;
 };
 
+// The [Quellin] values a match is played with; the defaults unless given.
+struct PlaySettings {
+    int soonSeconds = 0;
+    uint32_t soonColor = 0xFF3030;
+    uint32_t color = 0xFFFFFF;
+    int minSeconds = 0;
+    // Their lines for Quellin.ini; "" for the defaults.
+    std::string IniLines() const;
+};
+
 // Which rule a fault broke, so that shrinking keeps the same fault.
-enum class TruthRule { None, Accuracy, NoNumberDue, NumberDue };
+enum class TruthRule { None, Accuracy, NoNumberDue, NumberDue, Colour };
 
 struct TruthFault {
     TruthRule rule = TruthRule::None;
@@ -41,7 +58,8 @@ struct TruthFault {
 
 class TruthCheck {
 public:
-    void NewMatch();
+    explicit TruthCheck(const PlaySettings &settings = PlaySettings()) : settings_(settings) {}
+    void NewMatch(const PlayMatch &match);
     // An event that changed the course of this owner's recharge of this ability.
     void CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability);
     // After a frame: every ability and global button against the truth; the first fault.
@@ -59,6 +77,16 @@ private:
     TruthFault CheckAbilityButton(int button, PlayFigures &figures);
     TruthFault CheckGlobalButton(int button, PlayFigures &figures);
     void Look(Pair &pair, uint32_t course, uint32_t ability, int32_t tick, float share, bool frozen);
+    // Rule 4 for a number shown; none when it has none.
+    TruthFault CheckColour(const std::string &where, int shown, uint32_t colour, const std::string &clip) const;
+    bool ShorterThanMinimum(int ticks) const;
+
+    PlaySettings settings_;
+    std::map<uint32_t, int> lengths_;  // ability: its recharge in ticks
+    // Per global button, as the add-on follows it: the ticks left when its recharge was first
+    // seen, and at the frame before.
+    int globalFirstTicks_[8] = {};
+    int globalLastTicks_[8] = {};
 
     using PairKey = std::tuple<uint32_t, uint32_t, uint32_t>;  // owner kind, owner, ability
     std::map<PairKey, Pair> pairs_;

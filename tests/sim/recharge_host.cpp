@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace sim {
 
@@ -19,6 +20,16 @@ HMODULE StartRechargeHost(const Context &ctx, const std::string &settings, HudMo
     if (!settings.empty())
         WriteFileBytes(InWork(ctx, L"Quellin.ini"), "[Quellin]\r\n" + settings);
     return StartHostWithAddon(ctx);
+}
+
+SquadPlay &PlaySelectedSquad(const std::vector<uint32_t> &abilities, int ticks)
+{
+    static SquadPlay play;
+    play.squad = AddSquad(1, 0x501, abilities);
+    SelectSquad(play.squad);
+    HostSimulatePre(play.world);
+    play.hud.PlayTicks(play.world, ticks);
+    return play;
 }
 
 std::string NumberClip(int button)
@@ -37,12 +48,8 @@ std::string GlobalNumberClip(int button)
 
 namespace {
 
-int SecondsIn(const std::string &clipPath)
+int SecondsOfText(const std::string &text)
 {
-    Clip clip = ClipState(TheHudMovie(), clipPath);
-    if (!clip.exists || !clip.visible)
-        return 0;
-    std::string text = ClipState(TheHudMovie(), clipPath + ".count_text").text;
     int minutes = 0, seconds = 0;
     char rest = 0;
     if (sscanf(text.c_str(), "%d:%d%c", &minutes, &seconds, &rest) == 2)
@@ -52,16 +59,50 @@ int SecondsIn(const std::string &clipPath)
     return -1;
 }
 
+ShownNumber ShownIn(const std::string &buttonPath)
+{
+    ShownNumber shown;
+    std::string visible;
+    const std::string prefix = buttonPath + ".";
+    // One look at the button's clips: the HUD thread may be drawing meanwhile.
+    const std::vector<std::pair<std::string, Clip>> inside = ClipsInside(TheHudMovie(), buttonPath);
+    const std::map<std::string, Clip> clips(inside.begin(), inside.end());
+    for (const auto &entry : clips) {
+        std::string name = entry.first.substr(prefix.size());
+        if (name.rfind("ov_", 0) != 0 || name.find('.') != std::string::npos || !entry.second.visible)
+            continue;
+        auto field = clips.find(entry.first + ".count_text");
+        if (field == clips.end())
+            continue;
+        const Clip &text = field->second;
+        if (!shown.copy.empty())
+            Fail("exactly one number visible on %s, found %s and %s", buttonPath.c_str(), shown.copy.c_str(),
+                 entry.first.c_str());
+        shown = ShownNumber{SecondsOfText(text.text), text.textColor, entry.first};
+    }
+    return shown;
+}
+
 } // namespace
+
+ShownNumber ShownOnButton(int button)
+{
+    return ShownIn(Format("ability_btn%02d", button));
+}
+
+ShownNumber ShownOnGlobalButton(int button)
+{
+    return ShownIn(Format("global_abilities.global_btn%02d", button));
+}
 
 int ShownSeconds(int button)
 {
-    return SecondsIn(NumberClip(button));
+    return ShownOnButton(button).seconds;
 }
 
 int ShownGlobalSeconds(int button)
 {
-    return SecondsIn(GlobalNumberClip(button));
+    return ShownOnGlobalButton(button).seconds;
 }
 
 size_t CountCalls(const std::string &command, const std::string &path)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "hud_thread.h"
 
@@ -15,10 +16,29 @@ namespace sim {
 HMODULE StartRechargeHost(const Context &ctx, const std::string &settings = "", HudMovie *movie = nullptr,
                           bool globals = false);
 
-// The seconds the add-on shows on an ability button (its "ov_cd" copy visible with a text),
-// 0 when none; -1 when it shows a text that is no number.
+// A match of one squad (owner kind 1, owner 0x501) with these defined abilities on its
+// buttons, selected, the HUD played for `ticks`; once per process.
+struct SquadPlay {
+    World world;
+    HudThread hud;
+    int squad = -1;
+};
+SquadPlay &PlaySelectedSquad(const std::vector<uint32_t> &abilities, int ticks);
+
+// What the add-on shows on a button: the copies of the count clip it made there ("ov_..."
+// clips beside the game's "count", each with its text field), of which at most one may be
+// visible: more than one ends the scenario.
+struct ShownNumber {
+    int seconds = 0;         // 0 when none visible; -1 for a text that is no number
+    uint32_t color = 0;      // its text's colour (kGameCountTextColor unless set)
+    std::string copy;        // the visible copy's dot path, "" when none
+};
+ShownNumber ShownOnButton(int button);
+ShownNumber ShownOnGlobalButton(int button);
+// The seconds the add-on shows on an ability button, 0 when none; -1 when it shows a text
+// that is no number.
 int ShownSeconds(int button);
-std::string NumberClip(int button);  // "ability_btnNN.ov_cd"
+std::string NumberClip(int button);  // "ability_btnNN.ov_cd", the copy made first
 // The same for a global button: "global_abilities.global_btnNN.ov_cd".
 int ShownGlobalSeconds(int button);
 std::string GlobalNumberClip(int button);

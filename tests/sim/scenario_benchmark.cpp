@@ -78,64 +78,148 @@ void ReportProbes(const Context &ctx, HMODULE addon, HudThread &hud, int frames,
          probes * perProbe / 1000.0, perUpdate);
 }
 
-} // namespace
-
-SCENARIO(benchmark_hud)
-{
-    HMODULE addon = StartRechargeHost(ctx, "", nullptr, true);
-    CountAllocationsOf(addon);
+// The recharges of the benchmark's HUD: eight abilities of one squad (30 to 58 s) and four
+// global abilities (50 to 68 s), all used at once.
+struct BenchmarkHud {
+    int squad = -1;
     std::vector<uint32_t> abilities;
+    World world;
+    HudThread hud;
+
+    void UseAll()
+    {
+        for (int i = 0; i < 8; ++i)
+            UseAbility(squad, abilities[i]);
+        for (int button = 0; button < 4; ++button)
+            UseGlobalAbility(button);
+    }
+};
+
+BenchmarkHud &StartBenchmarkHud()
+{
+    static BenchmarkHud bench;
     for (uint32_t i = 0; i < kAbilityButtons; ++i) {
         DefineAbility(200 + i, 300 + 40 * static_cast<int>(i));
-        abilities.push_back(200 + i);
+        bench.abilities.push_back(200 + i);
     }
-    int squad = AddSquad(1, 0x777, abilities);
+    bench.squad = AddSquad(1, 0x777, bench.abilities);
     for (int button = 0; button < kGlobalButtons; ++button) {
         DefineAbility(300 + button, 500 + 60 * button);
         SetGlobalAbility(button, 0, 0x50, 300 + button);
     }
-    SelectSquad(squad);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 20);
+    SelectSquad(bench.squad);
+    HostSimulatePre(bench.world);
+    bench.hud.PlayTicks(bench.world, 20);
+    return bench;
+}
 
-    constexpr int kFrames = 200;
-    constexpr int kButtons = kAbilityButtons + kGlobalButtons;
-    ClearMovieCalls(TheHudMovie());
-    hud.Frames(kFrames);
-    double idle = static_cast<double>(MovieCalls(TheHudMovie()).size()) / (kFrames * kButtons);
-    Note("no recharge, %d frames of all 24 buttons: %.3f movie commands per button update (goal 0)", kFrames, idle);
+// A minute of game time at 2 frames per tick: the commands, their texts, the numbers visible
+// on average, the numbers that moved into the copy for the last seconds (crossings) and those
+// hidden there at the end of their recharge, and the copies made.
+struct Minute {
+    size_t commands = 0, texts = 0, crossings = 0, endsInSoon = 0, copies = 0;
+    double visible = 0;
+};
 
-    for (int i = 0; i < 8; ++i)
-        UseAbility(squad, abilities[i]);
-    for (int button = 0; button < 4; ++button)
-        UseGlobalAbility(button);
-    hud.PlayTicks(world, 5);
-    ClearMovieCalls(TheHudMovie());
-    hud.Frames(kFrames);
-    double steady = static_cast<double>(MovieCalls(TheHudMovie()).size()) / (kFrames * kButtons);
-    Note("12 numbers shown, %d frames within one tick: %.3f movie commands per button update (goal 0)", kFrames,
-         steady);
-    ReportProbes(ctx, addon, hud, kFrames, kButtons);
-
-    ResetAllocationCount();
+Minute PlayMinute(BenchmarkHud &bench)
+{
     ClearMovieCalls(TheHudMovie());
     constexpr int kSeconds = 60;
     long visibleSeconds = 0;
     for (int second = 0; second < kSeconds; ++second) {
-        hud.PlayTicks(world, 10, 2);
+        bench.hud.PlayTicks(bench.world, 10, 2);
         for (int button = 0; button < kAbilityButtons; ++button)
             visibleSeconds += ShownSeconds(button) > 0;
         for (int button = 0; button < kGlobalButtons; ++button)
             visibleSeconds += ShownGlobalSeconds(button) > 0;
     }
-    size_t commands = MovieCalls(TheHudMovie()).size();
-    size_t texts = CountCalls("Receive_SetText", "");
+    Minute minute;
+    for (const MovieCall &call : MovieCalls(TheHudMovie())) {
+        ++minute.commands;
+        minute.texts += call.name == "Receive_SetText";
+        minute.copies += call.name == "Receive_DuplicateMovieClip";
+        bool soonCopy = call.name == "Receive_SetVisible" && call.args.size() == 2 &&
+                        call.args[0].text.find(".ov_cd_soon") != std::string::npos;
+        minute.crossings += soonCopy && call.args[1].boolean;
+        minute.endsInSoon += soonCopy && !call.args[1].boolean;
+    }
+    minute.visible = static_cast<double>(visibleSeconds) / kSeconds;
+    return minute;
+}
+
+// Frames paced at 60 a second for 5 s: the file attribute queries a second.
+void ReportFileQueries(BenchmarkHud &bench)
+{
+    ResetFileAttributeQueryCount();
+    long framesBefore = bench.hud.FramesRun();
+    DWORD start = GetTickCount();
+    bench.hud.StartFreeRunning(16);
+    Sleep(5000);
+    bench.hud.StopFreeRunning();
+    double seconds = (GetTickCount() - start) / 1000.0;
+    double frames = static_cast<double>(bench.hud.FramesRun() - framesBefore);
+    Note("frames of all 24 buttons paced at 60 per second for %.1f s (%.0f frames per second ran): %.2f file "
+         "attribute queries of Quellin.ini per second (goal at most 1; %.2f of all files)",
+         seconds, frames / seconds, QuellinIniQueriesCounted() / seconds, FileAttributeQueriesCounted() / seconds);
+    Expect(frames > 0, "the HUD to have played");
+}
+
+} // namespace
+
+// The defaults: Quellin.ini holds nothing. "soon": SoonSeconds=5, measured in a minute after a
+// first round of recharges made every copy.
+SCENARIO(benchmark_hud)
+{
+    bool soon = ctx.variant == "soon";
+    HMODULE addon = StartRechargeHost(ctx, soon ? "SoonSeconds=5\r\n" : "", nullptr, true);
+    CountAllocationsOf(addon);
+    BenchmarkHud &bench = StartBenchmarkHud();
+    constexpr int kFrames = 200;
+    constexpr int kButtons = kAbilityButtons + kGlobalButtons;
+
+    if (soon) {
+        bench.UseAll();
+        bench.hud.PlayTicks(bench.world, 700);
+        Expect(ShownSeconds(0) == 0 && ShownGlobalSeconds(0) == 0, "the first round of recharges over");
+        bench.UseAll();
+        bench.hud.PlayTicks(bench.world, 5);
+        ResetAllocationCount();
+        Minute minute = PlayMinute(bench);
+        // Beyond one text per number and second: the hide at the end of each recharge, and the
+        // crossings' own commands.
+        size_t forCrossings = minute.commands - minute.texts - minute.endsInSoon;
+        Note("SoonSeconds=5, a minute of game time, 2 frames per tick: %.2f movie commands per second, %.2f of them "
+             "texts, for %.2f numbers visible on average (goal: one text per visible number and second)",
+             minute.commands / 60.0, minute.texts / 60.0, minute.visible);
+        Note("%zu crossings into the last seconds: %zu commands beyond the texts and the %zu hides at the end of a "
+             "recharge, %.2f per crossing (goal at most 3, the crossing's text counted among the texts); %zu copies "
+             "made (goal 0: each copy made once per button and movie)",
+             minute.crossings, forCrossings, minute.endsInSoon,
+             minute.crossings ? static_cast<double>(forCrossings) / minute.crossings : 0.0, minute.copies);
+        Note("heap allocations by the add-on during that minute: %ld (goal 0)", AllocationsCounted());
+        ReportFileQueries(bench);
+        return;
+    }
+
+    ClearMovieCalls(TheHudMovie());
+    bench.hud.Frames(kFrames);
+    double idle = static_cast<double>(MovieCalls(TheHudMovie()).size()) / (kFrames * kButtons);
+    Note("no recharge, %d frames of all 24 buttons: %.3f movie commands per button update (goal 0)", kFrames, idle);
+
+    bench.UseAll();
+    bench.hud.PlayTicks(bench.world, 5);
+    ClearMovieCalls(TheHudMovie());
+    bench.hud.Frames(kFrames);
+    double steady = static_cast<double>(MovieCalls(TheHudMovie()).size()) / (kFrames * kButtons);
+    Note("12 numbers shown, %d frames within one tick: %.3f movie commands per button update (goal 0)", kFrames,
+         steady);
+    ReportProbes(ctx, addon, bench.hud, kFrames, kButtons);
+
+    ResetAllocationCount();
+    Minute minute = PlayMinute(bench);
     Note("a minute of game time, 2 frames per tick: %.2f movie commands per second, %.2f of them texts, for %.2f "
          "numbers visible on average (goal: one text per visible number and second)",
-         static_cast<double>(commands) / kSeconds, static_cast<double>(texts) / kSeconds,
-         static_cast<double>(visibleSeconds) / kSeconds);
+         minute.commands / 60.0, minute.texts / 60.0, minute.visible);
     Note("heap allocations by the add-on during that minute: %ld (goal 0)", AllocationsCounted());
-    Expect(hud.FramesRun() > kFrames * 2, "the HUD to have played");
+    Expect(bench.hud.FramesRun() > kFrames * 2, "the HUD to have played");
 }

@@ -48,8 +48,8 @@ SCENARIO(benchmark_clock)
     hud.StopFreeRunning();
     double seconds = (GetTickCount() - start) / 1000.0;
     double frames = static_cast<double>(hud.FramesRun() - framesBefore);
-    Note("frames paced at 60 per second for %.1f s (%.0f frames per second ran): %.2f file attribute queries per "
-         "second (goal at most 1)",
-         seconds, frames / seconds, FileAttributeQueriesCounted() / seconds);
+    Note("frames paced at 60 per second for %.1f s (%.0f frames per second ran): %.2f file attribute queries of "
+         "Orvane.ini per second (goal at most 1; %.2f of all files, Quellin.ini's among them)",
+         seconds, frames / seconds, OrvaneIniQueriesCounted() / seconds, FileAttributeQueriesCounted() / seconds);
     Expect(ClockIn(kVictoryPanel).visible && frames > 0, "the clock shown while the HUD played");
 }

@@ -2,8 +2,9 @@
 // maintainer would watch it: what the match core publishes and logs, what each button shows
 // next to the true remaining time, and the match clock an older add-on asked for, where it
 // sits and what it shows next to the true game time; at the end a picture of the HUD,
-// hud.svg. The case is a list of "trace" ([Quellin] Trace=1) and "clock=<place>" (top,
-// under, left, menu or minimap; top when not given), separated by commas.
+// hud.svg. The case is a list of "trace" ([Quellin] Trace=1), "soon=<seconds>" ([Quellin]
+// SoonSeconds) and "clock=<place>" (top, under, left, menu or minimap; top when not given),
+// separated by commas.
 #include <algorithm>
 #include <cstdlib>
 
@@ -57,12 +58,17 @@ void ShowState(const Context &ctx, const char *stage)
     ShowNewLines(ctx);
 }
 
-// A button's part of the line, when it shows a number or has a recharge.
-std::string ButtonText(const std::string &name, int shown, const AbilityTruth &truth)
+constexpr uint32_t kSoonColor = 0xFF3030;  // [Quellin] SoonColor's default
+
+// A button's part of the line, when it shows a number or has a recharge; "(soon)" marks a
+// number drawn in the soon colour.
+std::string ButtonText(const std::string &name, const ShownNumber &shown, const AbilityTruth &truth)
 {
-    if (shown == 0 && !truth.recharging)
+    if (shown.seconds == 0 && !truth.recharging)
         return "";
-    std::string shownText = shown ? Format("%d", shown) : "-";
+    std::string shownText = shown.seconds ? Format("%d", shown.seconds) : "-";
+    if (shown.seconds && shown.color == kSoonColor)
+        shownText += " (soon)";
     return Format("  %s shows %-3s (true %5.1f s)", name.c_str(), shownText.c_str(), truth.msLeft / 1000.0);
 }
 
@@ -71,9 +77,9 @@ void ShowButtons(const char *squad)
 {
     std::string buttons;
     for (int button = 0; button < kAbilityButtons; ++button)
-        buttons += ButtonText(Format("btn%02d", button), ShownSeconds(button), ButtonTruth(button));
+        buttons += ButtonText(Format("btn%02d", button), ShownOnButton(button), ButtonTruth(button));
     for (int button = 0; button < kGlobalButtons; ++button)
-        buttons += ButtonText(Format("global%d", button), ShownGlobalSeconds(button), GlobalTruth(button));
+        buttons += ButtonText(Format("global%d", button), ShownOnGlobalButton(button), GlobalTruth(button));
     Note("  %2d:%02d %-8s%s%s", HostMatchTicks() / 600, HostMatchTicks() / 10 % 60, squad, ClockPart().c_str(),
          buttons.empty() ? "  no recharge" : buttons.c_str());
 }
@@ -94,10 +100,18 @@ SCENARIO(demo)
     size_t clock = ctx.variant.find("clock=");
     std::string place = clock == std::string::npos ? "top" : ctx.variant.substr(clock + 6);
     place = place.substr(0, place.find(','));
-    Note("DOW2.exe stand-in at 0x400000; SimEngine.dll bound; online session (flags 0x8)%s",
-         trace ? "; Quellin.ini: Trace=1" : "");
+    size_t soon = ctx.variant.find("soon=");
+    int soonSeconds = soon == std::string::npos ? 0 : std::atoi(ctx.variant.c_str() + soon + 5);
+    std::string settings = trace ? "Trace=1\r\n" : "";
+    if (soonSeconds)
+        settings += Format("SoonSeconds=%d\r\n", soonSeconds);
+    std::string shown = settings;
+    for (size_t at; (at = shown.find("\r\n")) != std::string::npos;)
+        shown.replace(at, 2, at + 2 < shown.size() ? " " : "");
+    Note("DOW2.exe stand-in at 0x400000; SimEngine.dll bound; online session (flags 0x8)%s%s",
+         shown.empty() ? "" : "; Quellin.ini: ", shown.c_str());
     Note("loading %s as the launcher does", Narrow(ctx.addonBuild).c_str());
-    StartRechargeHost(ctx, trace ? "Trace=1\r\n" : "", nullptr, true);
+    StartRechargeHost(ctx, settings, nullptr, true);
     Note("%s = %s: match core record version %d", CoreVariableName().c_str(), CoreVariableValue().c_str(),
          PublishedRecord()->version);
     ShowState(ctx, "before any match");

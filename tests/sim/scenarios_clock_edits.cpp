@@ -38,31 +38,6 @@ void ExpectShownNowhereBut(HudFormKind host)
             Expect(!ClockIn(other).visible, "no clock in the %s movie", HudFormName(other));
 }
 
-// Orvane.ini opened without sharing, as an editor or a sync client may hold it, and written
-// through that handle with these lines under [Orvane] and a later write time.
-HANDLE HoldOrvaneIni(const Context &ctx, const std::string &lines)
-{
-    HANDLE file = CreateFileW(OrvaneIni(ctx).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    Expect(file != INVALID_HANDLE_VALUE, "Orvane.ini opened without sharing");
-    FILETIME written;
-    Expect(GetFileTime(file, nullptr, nullptr, &written) != 0, "Orvane.ini's write time");
-    std::string bytes = "[Orvane]\r\n" + lines;
-    DWORD done = 0;
-    Expect(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size() &&
-               SetEndOfFile(file),
-           "Orvane.ini written through the held handle");
-    ULARGE_INTEGER later{{written.dwLowDateTime, written.dwHighDateTime}};
-    later.QuadPart += 20000000;  // two seconds
-    written = FILETIME{later.LowPart, later.HighPart};
-    Expect(SetFileTime(file, nullptr, nullptr, &written) != 0, "a new write time on the held Orvane.ini");
-    HANDLE other = CreateFileW(OrvaneIni(ctx).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    Expect(other == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION,
-           "Orvane.ini refused to other readers while held");
-    return file;
-}
-
 // Frames for this long, the HUD playing, the file checked at least twice.
 void PlayFramesFor(ClockMatch &match, DWORD ms)
 {
@@ -91,7 +66,7 @@ SCENARIO(clock_settings_locked)
     ClockMatch &match = StartClockMatch();
     ExpectTrueTime(match, kMinimapPanel, 3);
     ExpectShows(kMinimapPanel, 24, 0x00FF00);
-    HANDLE held = HoldOrvaneIni(ctx, "Place=minimap\r\nFontSize=30\r\nColor=FF0000\r\n");
+    HANDLE held = HoldEditedFile(OrvaneIni(ctx), "[Orvane]\r\nPlace=minimap\r\nFontSize=30\r\nColor=FF0000\r\n");
     PlayFramesFor(match, 2600);
     ExpectShows(kMinimapPanel, 24, 0x00FF00);
     ExpectShownNowhereBut(kMinimapPanel);

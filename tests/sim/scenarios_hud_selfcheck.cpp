@@ -98,6 +98,8 @@ SCENARIO(hud_selfcheck_movie)
            ClipPaths(movie).size());
     Clip field = ClipState(movie, "global_abilities.global_btn07.count.count_text");
     Expect(field.exists && field.textField && field.visible && field.text.empty(), "an empty visible text field");
+    Expect(field.textColor == kGameCountTextColor && field.textColor != 0xFFFFFF && !field.textColorSet,
+           "the count text in the game's own colour, not white, found %06X", field.textColor);
     Expect(Exists(movie, "ability_btn15.count.count_text") && Exists(movie, "ability_btn00.count"),
            "the ability buttons' count clips to exist");
     Expect(!Exists(movie, "ability_btn16") && !Exists(movie, "ability_btn07.ov_cd") &&
@@ -114,6 +116,8 @@ SCENARIO(hud_selfcheck_movie)
            "the copy hidden as its source, with the text field and its text");
     Expect(Exists(movie, "ability_btn07.ov_cd.count_text"), "the copy's child addressed as a dot path");
     Expect(ClipState(movie, "ability_btn07.count.count_text").text == "12", "the source kept");
+    Expect(copyText.textColor == kGameCountTextColor && !copyText.textColorSet,
+           "the copy's text in the game's own colour");
     Expect(Duplicate(movie, "/global_abilities/global_btn02/count", "ov_cd") &&
                Exists(movie, "global_abilities.global_btn02.ov_cd.count_text"),
            "a global button's count clip duplicated beside it");
@@ -218,6 +222,11 @@ SCENARIO(hud_selfcheck_movie)
     probe = ClipState(movie, "probe");
     Expect(probe.visible && probe.x == 10 && probe.text == "3" && probe.properties["autoSize"] == StringValue("right"),
            "the faulty calls to change nothing");
+    // What a copy over a clip of its name does is the game's own: no one may count on it.
+    Run(movie, "Receive_SetText", {StringRecord("ability_btn07.count.count_text"), StringRecord("30")});
+    Expect(!Duplicate(movie, "/ability_btn07/count", "ov_cd"), "no copy over the copy there");
+    expectFault("CallFunction Receive_DuplicateMovieClip: no copy ability_btn07.ov_cd made over the clip of that name");
+    Expect(ClipState(movie, "ability_btn07.ov_cd.count_text").text == "7", "the copy there kept as it was");
 
     // A HUD without some count clips; each movie keeps its own calls.
     HudMovie *bare = MakeHudMovie({"ability_btn03.count", "global_abilities.global_btn05.count"});
@@ -226,7 +235,7 @@ SCENARIO(hud_selfcheck_movie)
                Exists(bare, "ability_btn04.count") && Exists(bare, "global_abilities.global_btn05"),
            "only the count clips left out missing");
     Expect(!Duplicate(bare, "/ability_btn03/count", "ov_cd"), "no copy of a missing count clip");
-    Expect(MovieCalls(bare).size() == 7 && MovieCalls(movie).size() == 10, "7 calls on the bare movie, 10 on the first");
+    Expect(MovieCalls(bare).size() == 7 && MovieCalls(movie).size() == 12, "7 calls on the bare movie, 12 on the first");
 }
 
 SCENARIO(hud_selfcheck_update)

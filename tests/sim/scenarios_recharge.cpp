@@ -199,9 +199,7 @@ SCENARIO(recharge_settings)
     hud.PlayTicks(world, 20);
     if (off) {
         ExpectLog(InWork(ctx, L"Quellin.log"),
-                  {"Quellin 9 (off, [Quellin] Enabled=0): the numbers in the game's own button movie; every recharge "
-                   "per squad and ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a "
-                   "usable button"});
+                  {kBannerOff});
         const HostProfileRow &progress = HostProfileEntry(SITE_SET_PROGRESS);
         Expect(std::memcmp(reinterpret_cast<const void *>(progress.address), progress.bytes, progress.length) == 0,
                "SetProgress untouched");

@@ -1,6 +1,7 @@
 // The recharge numbers in random matches and in the matches random play found faults in,
 // every frame held against the truth.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -23,20 +24,15 @@ void ReportFigures(const PlayFigures &figures, uint32_t first)
          first, figures.matches, figures.frames, figures.compared, figures.unknowable, figures.violations);
 }
 
-} // namespace
-
-// Random matches from a seed ("FIRST+COUNT", 1+50 unless given). Each failure names its seed,
-// the events before it, and the shortest list it could be shrunk to, ready for a scenario;
-// the run goes on to the other seeds and fails at its end.
-SCENARIO(recharge_random_play)
+// Random matches from a seed on, played with these settings; each failure names its seed, the
+// events before it, and the shortest list it could be shrunk to, ready for a scenario; the run
+// goes on to the other seeds and fails at its end.
+void PlayRandomMatches(const Context &ctx, uint32_t first, uint32_t count, const PlaySettings &settings)
 {
-    unsigned first = 1, count = 50;
-    if (!ctx.variant.empty())
-        Expect(sscanf(ctx.variant.c_str(), "%u+%u", &first, &count) == 2, "FIRST+COUNT, given %s", ctx.variant.c_str());
-    StartRechargeHost(ctx, "", nullptr, true);
+    StartRechargeHost(ctx, settings.IniLines(), nullptr, true);
     static World world;
     HudThread hud;
-    PlayRun run(hud, world);
+    PlayRun run(hud, world, settings);
     std::string failed;
     int failures = 0;
     for (uint32_t seed = first; seed < first + count; ++seed) {
@@ -64,15 +60,43 @@ SCENARIO(recharge_random_play)
     Expect(failures == 0, "no random match to fail, %d failed (seeds%s)", failures, failed.c_str());
 }
 
+} // namespace
+
+// Random matches with the default settings ("FIRST+COUNT", 1+50 unless given).
+SCENARIO(recharge_random_play)
+{
+    unsigned first = 1, count = 50;
+    if (!ctx.variant.empty())
+        Expect(sscanf(ctx.variant.c_str(), "%u+%u", &first, &count) == 2, "FIRST+COUNT, given %s", ctx.variant.c_str());
+    PlayRandomMatches(ctx, first, count, PlaySettings());
+}
+
+// Random matches with the last five seconds in SoonColor and no number for recharges under
+// 8 s, above them the game's own colour ("game:FIRST+COUNT") or Color ("color:FIRST+COUNT").
+SCENARIO(recharge_random_tuned)
+{
+    char colours[16] = "";
+    unsigned first = 0, count = 0;
+    Expect(sscanf(ctx.variant.c_str(), "%15[a-z]:%u+%u", colours, &first, &count) == 3 &&
+               (std::string(colours) == "game" || std::string(colours) == "color"),
+           "game:FIRST+COUNT or color:FIRST+COUNT, given %s", ctx.variant.c_str());
+    PlaySettings settings;
+    settings.soonSeconds = 5;
+    settings.minSeconds = 8;
+    if (std::string(colours) == "color")
+        settings.color = 0x40C0FF;
+    PlayRandomMatches(ctx, first, count, settings);
+}
+
 namespace {
 
 // Plays the match, every frame held against the truth; fails on the first fault.
-void ExpectTruthThroughout(const Context &ctx, const char *text)
+void ExpectTruthThroughout(const Context &ctx, const char *text, const PlaySettings &settings = PlaySettings())
 {
-    StartRechargeHost(ctx, "", nullptr, true);
+    StartRechargeHost(ctx, settings.IniLines(), nullptr, true);
     static World world;
     HudThread hud;
-    PlayRun run(hud, world);
+    PlayRun run(hud, world, settings);
     long failed = run.Play(ParseMatch(text));
     Expect(failed < 0, "every frame as the truth has it: %s", run.Fault().what.c_str());
     Expect(run.figures.compared > 0, "numbers shown to compare with the truth");

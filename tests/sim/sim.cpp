@@ -196,6 +196,58 @@ void WriteFileBytes(const std::wstring &path, const std::string &bytes)
         Fail("cannot write %s", Narrow(path).c_str());
 }
 
+namespace {
+
+FILETIME LastWriteTime(const std::wstring &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+FILETIME SecondsLater(FILETIME time, unsigned seconds)
+{
+    ULARGE_INTEGER later{{time.dwLowDateTime, time.dwHighDateTime}};
+    later.QuadPart += 10000000ull * seconds;
+    return FILETIME{later.LowPart, later.HighPart};
+}
+
+} // namespace
+
+void WriteEditedFile(const std::wstring &path, const std::string &bytes)
+{
+    FILETIME before = LastWriteTime(path);
+    WriteFileBytes(path, bytes);
+    FILETIME after = LastWriteTime(path);
+    if (CompareFileTime(&before, &after) != 0)
+        return;
+    after = SecondsLater(after, 1);
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    Expect(file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &after), "a new last-write time on %s",
+           Narrow(path).c_str());
+    CloseHandle(file);
+}
+
+HANDLE HoldEditedFile(const std::wstring &path, const std::string &bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    Expect(file != INVALID_HANDLE_VALUE, "%s opened without sharing", Narrow(path).c_str());
+    FILETIME written;
+    Expect(GetFileTime(file, nullptr, nullptr, &written) != 0, "the write time of %s", Narrow(path).c_str());
+    DWORD done = 0;
+    Expect(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size() &&
+               SetEndOfFile(file),
+           "%s written through the held handle", Narrow(path).c_str());
+    written = SecondsLater(written, 2);
+    Expect(SetFileTime(file, nullptr, nullptr, &written) != 0, "a new write time on the held %s", Narrow(path).c_str());
+    HANDLE other = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+    Expect(other == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION,
+           "%s refused to other readers while held", Narrow(path).c_str());
+    return file;
+}
+
 std::string Narrow(const std::wstring &text)
 {
     std::string out;

@@ -56,6 +56,12 @@ std::wstring InWork(const Context &ctx, const std::wstring &name);
 std::string ReadFileBytes(const std::wstring &path);  // "" when missing
 bool FileExists(const std::wstring &path);
 void WriteFileBytes(const std::wstring &path, const std::string &bytes);
+// A settings file edited: written, with a last-write time other than the one before even
+// within the file system's time resolution (the add-on compares write times).
+void WriteEditedFile(const std::wstring &path, const std::string &bytes);
+// A settings file opened without sharing, as an editor or a sync client may hold it, and
+// written through that handle with a later write time: the handle, to close as the release.
+HANDLE HoldEditedFile(const std::wstring &path, const std::string &bytes);
 std::string Narrow(const std::wstring &text);
 std::wstring Widen(const std::string &text);
 
