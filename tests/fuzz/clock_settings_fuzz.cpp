@@ -8,32 +8,10 @@
 #include "clock/clock_settings.h"
 #include "startup/hex_number.h"
 #include "clock/clock_text.h"
-#include "fuzz_input.h"
+#include "fuzz_ini.h"
 #include "strtoul32.h"
 
 namespace {
-
-// A key missing (the fallback), any integer, or any text.
-int32_t ReadInt(void *context, const wchar_t *, int32_t fallback)
-{
-    auto &in = *static_cast<FuzzInput *>(context);
-    return in.Byte() & 1 ? static_cast<int32_t>(in.Word()) : fallback;
-}
-
-void ReadText(void *context, const wchar_t *, const wchar_t *fallback, wchar_t *out, unsigned chars)
-{
-    auto &in = *static_cast<FuzzInput *>(context);
-    if (chars == 0)
-        return;
-    if (in.Byte() & 1) {
-        in.WideText(out, chars);
-        return;
-    }
-    unsigned length = 0;
-    for (; fallback[length] != L'\0' && length + 1 < chars; ++length)
-        out[length] = fallback[length];
-    out[length] = L'\0';
-}
 
 bool Finite(const ClockField &field)
 {
@@ -48,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput in(data, size);
     bool configuredPlace = in.Byte() & 1;
     uint32_t gameMs = in.Word();
-    SettingsIni ini{ReadInt, ReadText, &in};
+    SettingsIni ini = FuzzedIni(in);
     ClockSettings s;
     std::memset(&s, 0x5A, sizeof s);
     ParseClockSettings(ini, configuredPlace, s);
@@ -64,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The colour text on its own, against the 32-bit conversion of the DLL's C run time.
     wchar_t color[kClockTextChars];
-    ReadText(&in, L"Color", L"", color, kClockTextChars);
+    FuzzedText(&in, L"Color", L"", color, kClockTextChars);
     FUZZ_CHECK(!LeadsWithAscii(color) || ParseHex32(color) == HexAs32BitStrtoul(color));
     FUZZ_CHECK(within(PlaceFromText(color), kPlaceUnder, kPlaceMinimap));
 

@@ -3,31 +3,10 @@
 // any integer or any text, on to the copy and colour each number takes.
 #include <cstring>
 
-#include "fuzz_input.h"
+#include "fuzz_ini.h"
 #include "recharge/number_copies.h"
 #include "recharge/recharge_settings.h"
 #include "strtoul32.h"
-
-namespace {
-
-// A key missing (the fallback), any integer, or any text.
-int32_t ReadInt(void *context, const wchar_t *, int32_t fallback)
-{
-    auto &in = *static_cast<FuzzInput *>(context);
-    return in.Byte() & 1 ? static_cast<int32_t>(in.Word()) : fallback;
-}
-
-void ReadText(void *context, const wchar_t *, const wchar_t *fallback, wchar_t *out, unsigned chars)
-{
-    auto &in = *static_cast<FuzzInput *>(context);
-    if (in.Byte() & 1) {
-        in.WideText(out, chars);
-        return;
-    }
-    NoSettingsFile().readText(nullptr, nullptr, fallback, out, chars);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -47,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     RechargeSettings settings;
     std::memset(&settings, 0x5A, sizeof settings);
-    ParseRechargeSettings(SettingsIni{ReadInt, ReadText, &in}, settings);
+    ParseRechargeSettings(FuzzedIni(in), settings);
     FUZZ_CHECK(settings.digitSize >= 12 && settings.digitSize <= 40);
     FUZZ_CHECK(settings.soonSeconds >= 0 && settings.soonSeconds <= 60);
     FUZZ_CHECK(settings.minSeconds >= 0 && settings.minSeconds <= 60);

@@ -58,6 +58,18 @@ TruthFault Fault(TruthRule rule, const std::string &what, const std::string &cli
     return TruthFault{rule, what + LastCommands(clip)};
 }
 
+// Rule 1 for a number shown: within a second of the true seconds.
+TruthFault CheckAccuracy(const std::string &where, int shown, int seconds, const std::string &clip,
+                         PlayFigures &figures)
+{
+    if (shown == 0)
+        return {};
+    ++figures.compared;
+    if (shown > 0 && std::abs(shown - seconds) <= 1)
+        return {};
+    return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds), clip);
+}
+
 } // namespace
 
 std::string PlaySettings::IniLines() const
@@ -181,12 +193,9 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
         ++figures.unknowable;
         return {};
     }
-    if (shown != 0) {
-        ++figures.compared;
-        if (shown < 0 || std::abs(shown - seconds) > 1)
-            return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds),
-                         clip);
-    }
+    TruthFault accuracy = CheckAccuracy(where, shown, seconds, clip, figures);
+    if (accuracy.rule != TruthRule::None)
+        return accuracy;
     bool learned = learned_.count(ability) != 0;
     bool due = learned && (drawn ? tick - pair.movedTick <= kStandTicks : ranOn && lastLookMoving);
     if (due && shown == 0)
@@ -231,12 +240,9 @@ TruthFault TruthCheck::CheckGlobalButton(int button, PlayFigures &figures)
                          clip);
         return {};
     }
-    if (shown != 0) {
-        ++figures.compared;
-        if (shown < 0 || std::abs(shown - seconds) > 1)
-            return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds),
-                         clip);
-    }
+    TruthFault accuracy = CheckAccuracy(where, shown, seconds, clip, figures);
+    if (accuracy.rule != TruthRule::None)
+        return accuracy;
     // The game's own exact ticks, shown while it draws the button's sweep.
     if (ShareDrawn(truth.share) && shown == 0)
         return Fault(TruthRule::NumberDue, Format("%s shows no number with %d s true", where.c_str(), seconds),
