@@ -225,7 +225,8 @@ void HideStaleNumbers(void *widget, bool byTime, const RechargeSettings &setting
     uint32_t now = GetTickCount();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         for (NumberPlace &place : g_buttonSlots[slot].places) {
-            if (place.movie != movie || place.shown == 0 || !NumberIsStale(place, byTime, now, g_abilityPasses.count, g_globalPasses.count))
+            if (place.movie != movie || place.shown == 0 ||
+                !NumberIsStale(place, byTime, now, g_abilityPasses.count, g_globalPasses.count))
                 continue;
             char path[64];
             FixedCopyPath(path, sizeof path, slot, place.copy);
