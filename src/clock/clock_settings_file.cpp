@@ -37,22 +37,13 @@ void KeepValues()
 // True when the file was read.
 bool Act(SettingsFileAction action, const SettingsFileFound &found, wchar_t *path)
 {
-    switch (action) {
-    case SettingsFileAction::Read:
+    if (action == SettingsFileAction::Read) {
         ReadBoth(path);
         return true;
-    case SettingsFileAction::SayLocked:
-        MatchLogWrite("Orvane.ini could not be opened (another program holds it): the values in force stay; tried "
-                      "again every second");
-        break;
-    case SettingsFileAction::SayTooLarge:
-        MatchLogWrite("Orvane.ini not read: %lu KiB, more than the 64 KiB a settings file may have; the values in "
-                      "force stay",
-                      static_cast<unsigned long>((found.size + 1023) / 1024));
-        break;
-    case SettingsFileAction::Keep:
-        break;
     }
+    char line[160];
+    if (SettingsFileNotReadLine(line, sizeof line, "Orvane.ini", action, found))
+        MatchLogWrite("%s", line);
     KeepValues();
     return false;
 }
@@ -65,12 +56,7 @@ void ReadClockSettingsFile()
     wchar_t path[kPathChars];
     CopyClockSettingsPath(path);
     SettingsFileFound found;
-    SettingsFileLook look = LookAtSettingsFile(g_watch, SettingsFileProbeAt(path), true, &found);
-    SettingsFileAction action = DecideSettingsFile(g_watch, look, found.writeTime);
-    if (look == SettingsFileLook::Gone)
-        ReadBoth(path);
-    else
-        Act(action, found, path);
+    Act(FirstLookAtSettingsFile(g_watch, SettingsFileProbeAt(path), &found), found, path);
 }
 
 bool ClockSettingsFileReRead(uint32_t now)

@@ -37,6 +37,13 @@ constexpr double kShareRounding = 1e-6;
 // million, whatever was measured before.
 constexpr float kSureSpan = 0.05f;
 
+// Whether a length measured over `span` of the sweep replaces one measured over `keptSpan`
+// (0 for none): a doubtful measure never replaces a good one.
+bool NewMeasureWins(float keptSpan, float span)
+{
+    return span >= keptSpan || span >= kSureSpan;
+}
+
 void StartStretch(RechargeTrack &track, float u, uint32_t tick)
 {
     track.firstShare = u;
@@ -62,7 +69,7 @@ void Learn(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
 {
     float span = u - track.firstShare;
     float length = static_cast<float>(tick - track.firstTick) / span;
-    if (!(track.ticksPerShare > 0.0f) || span >= track.lengthSpan || span >= kSureSpan) {
+    if (NewMeasureWins(track.lengthSpan, span)) {
         track.ticksPerShare = length;
         track.lengthSpan = span;
     }
@@ -158,7 +165,7 @@ void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShar
         RememberedDuration &kept = tables.remembered[i];
         if (kept.ability != ability)
             continue;
-        if (span >= kept.lengthSpan || span >= kSureSpan)
+        if (NewMeasureWins(kept.lengthSpan, span))
             kept = RememberedDuration{ability, ticksPerShare, span};
         return;
     }

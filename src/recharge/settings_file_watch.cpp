@@ -20,9 +20,8 @@ SettingsFileAction ReadRechargeSettingsAtStart(const wchar_t *path, RechargeSett
         ParseRechargeSettings(NoSettingsFile(), *settings);
         return SettingsFileAction::Keep;
     }
-    SettingsFileLook look = LookAtSettingsFile(g_watch, SettingsFileProbeAt(path), true, found);
-    SettingsFileAction action = DecideSettingsFile(g_watch, look, found->writeTime);
-    if (look == SettingsFileLook::Gone || action == SettingsFileAction::Read)
+    SettingsFileAction action = FirstLookAtSettingsFile(g_watch, SettingsFileProbeAt(path), found);
+    if (action == SettingsFileAction::Read)
         ReadRechargeSettings(path, settings);
     else
         ParseRechargeSettings(NoSettingsFile(), *settings);
@@ -31,13 +30,9 @@ SettingsFileAction ReadRechargeSettingsAtStart(const wchar_t *path, RechargeSett
 
 void SayFileNotRead(SettingsFileAction action, const SettingsFileFound &found)
 {
-    if (action == SettingsFileAction::SayLocked)
-        RechargeLogWrite("Quellin.ini could not be opened (another program holds it): the values in force stay; "
-                         "tried again every second");
-    else if (action == SettingsFileAction::SayTooLarge)
-        RechargeLogWrite("Quellin.ini not read: %lu KiB, more than the 64 KiB a settings file may have; the values "
-                         "in force stay",
-                         static_cast<unsigned long>((found.size + 1023) / 1024));
+    char line[160];
+    if (SettingsFileNotReadLine(line, sizeof line, "Quellin.ini", action, found))
+        RechargeLogWrite("%s", line);
 }
 
 bool RechargeSettingsReRead(uint32_t now, RechargeSettings *settings)

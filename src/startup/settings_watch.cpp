@@ -1,5 +1,7 @@
 #include "startup/settings_watch.h"
 
+#include "startup/format_bounded.h"
+
 bool SettingsLookDue(SettingsWatch &watch, uint32_t now)
 {
     if (now - watch.lastLookMs < kSettingsLookEveryMs)
@@ -56,4 +58,33 @@ SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const S
         return SettingsFileAction::Keep;
     SettingsFileLook look = LookAtSettingsFile(watch, probe, false, found);
     return DecideSettingsFile(watch, look, found->writeTime);
+}
+
+SettingsFileAction FirstLookAtSettingsFile(SettingsWatch &watch, const SettingsFileProbe &probe,
+                                           SettingsFileFound *found)
+{
+    SettingsFileLook look = LookAtSettingsFile(watch, probe, true, found);
+    if (look == SettingsFileLook::Gone)
+        return SettingsFileAction::Read;
+    return DecideSettingsFile(watch, look, found->writeTime);
+}
+
+bool SettingsFileNotReadLine(char *out, size_t size, const char *fileName, SettingsFileAction action,
+                             const SettingsFileFound &found)
+{
+    if (action == SettingsFileAction::SayLocked) {
+        FormatBounded(out, size,
+                      "%s could not be opened (another program holds it): the values in force stay; tried again "
+                      "every second",
+                      fileName);
+        return true;
+    }
+    if (action == SettingsFileAction::SayTooLarge) {
+        FormatBounded(out, size, "%s not read: %lu KiB, more than the %lu KiB a settings file may have; the values "
+                                 "in force stay",
+                      fileName, static_cast<unsigned long>((found.size + 1023) / 1024),
+                      static_cast<unsigned long>(kSettingsFileMaxBytes / 1024));
+        return true;
+    }
+    return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // An ini file that is read again while the game runs, whenever it changes. The HUD thread
@@ -69,3 +70,13 @@ SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook loo
 // what the look found, for the caller's line.
 SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const SettingsFileProbe &probe,
                                      SettingsFileFound *found);
+
+// The first read of a file, whatever the time and even unchanged: Read for a file that is not
+// there (every key gives its default), else the decision on the look.
+SettingsFileAction FirstLookAtSettingsFile(SettingsWatch &watch, const SettingsFileProbe &probe,
+                                           SettingsFileFound *found);
+
+// The line for a file that was not read (SayLocked, SayTooLarge) into `out`, naming the file;
+// false, and nothing written, for any other action.
+bool SettingsFileNotReadLine(char *out, size_t size, const char *fileName, SettingsFileAction action,
+                             const SettingsFileFound &found);

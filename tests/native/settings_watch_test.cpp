@@ -150,6 +150,42 @@ TEST(SettingsWatch, LookEvenUnchanged)
     EXPECT_EQ(file.opens, 2);
 }
 
+// The first read of a file: a file that is not there reads as the defaults, any other is
+// decided as a look even at an unchanged file; a file not read gets its line.
+TEST(SettingsWatch, FirstLookAndTheLineOfAFileNotRead)
+{
+    struct Case {
+        const char *what;
+        bool exists, locked;
+        uint64_t size;
+        SettingsFileAction action;
+        const char *line;  // nullptr: none
+    } cases[] = {
+        {"gone", false, false, 100, SettingsFileAction::Read, nullptr},
+        {"readable", true, false, 100, SettingsFileAction::Read, nullptr},
+        {"locked", true, true, 100, SettingsFileAction::SayLocked,
+         "Quellin.ini could not be opened (another program holds it): the values in force stay; tried again every "
+         "second"},
+        {"too large", true, false, 70000, SettingsFileAction::SayTooLarge,
+         "Quellin.ini not read: 69 KiB, more than the 64 KiB a settings file may have; the values in force stay"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFile file;
+        file.exists = c.exists;
+        file.locked = c.locked;
+        file.size = c.size;
+        file.writeTime = 700;
+        SettingsWatch watch{};
+        SettingsFileFound found{};
+        SettingsFileAction action = FirstLookAtSettingsFile(watch, file.Probe(), &found);
+        EXPECT_STREQ(Name(action), Name(c.action));
+        char line[160] = "untouched";
+        EXPECT_EQ(SettingsFileNotReadLine(line, sizeof line, "Quellin.ini", action, found), c.line != nullptr);
+        EXPECT_STREQ(line, c.line ? c.line : "untouched");
+    }
+}
+
 // Random edits, locks, removals and sizes while the HUD checks the file at random moments;
 // the truth is the file itself. The values in force are always those of a version that could
 // be read when it was read (never the defaults a locked file would give), they catch up with a
