@@ -20,85 +20,187 @@ RechargeTrack *FindOrClaim(TrackingTables &tables, uint32_t key, RechargeTrack *
     return nullptr;
 }
 
-float KnownLength(const TrackingTables &tables, const RechargeTrack &track)
+// The length a number rests on: the pair's own, else the one remembered for its ability.
+struct Measure {
+    float length;  // ticks per share; 0 = none
+    float spread;
+};
+
+Measure KnownMeasure(const TrackingTables &tables, const RechargeTrack &track)
 {
-    return track.ticksPerShare > 0.0f ? track.ticksPerShare : RememberedLength(tables, track.ability);
+    if (track.ticksPerShare > 0.0f)
+        return Measure{track.ticksPerShare, track.lengthSpread};
+    for (int32_t i = 0; i < tables.rememberedCount; ++i)
+        if (tables.remembered[i].ability == track.ability)
+            return Measure{tables.remembered[i].ticksPerShare, tables.remembered[i].lengthSpread};
+    return Measure{0.0f, 0.0f};
 }
 
 // A share this much below the last one belongs to another recharge; no more above it is
-// no rise of the sweep (a share is exact to a few units of 6e-8).
+// no rise of the sweep.
 constexpr float kFallBack = 1e-6f;
 constexpr float kRise = 1e-6f;
-// How far a look may lie off the line of its stretch: a third of a tick's rise, and the
-// rounding of the shares.
-constexpr double kOffLine = 0.3;
-constexpr double kShareRounding = 1e-6;
-// A stretch over this much of a full recharge measures its length to a few parts in a
-// million, whatever was measured before.
-constexpr float kSureSpan = 0.05f;
+// How far a drawn share may be from the exact elapsed part: a few units of a float's last
+// place at 1.0, whatever arithmetic the game draws it with.
+constexpr double kShareRounding = 2.4e-7;
+// How far apart in game time two looks one tick apart may be: nothing where the sweep steps
+// per tick, up to a tick where it moves with the clock and a look's phase is not known.
+constexpr double kSteppedBand = 0.0;
+constexpr double kMovingBand = 1.0;
+constexpr float kUnbounded = 3.0e38f;
 
-// Whether a length measured over `span` of the sweep replaces one measured over `keptSpan`
-// (0 for none): a doubtful measure never replaces a good one.
-bool NewMeasureWins(float keptSpan, float span)
+bool Overlap(float length, float spread, float low, float high)
 {
-    return span >= keptSpan || span >= kSureSpan;
+    return !(low > length + spread || high < length - spread);
 }
 
 void StartStretch(RechargeTrack &track, float u, uint32_t tick)
 {
-    track.firstShare = u;
-    track.firstTick = tick;
     track.steps = 0;
+    track.anchors[0] = TickLooks{tick, u, u};
+    track.anchorTicks = 1;
+    track.recentTicks = 0;
+    track.lowLength = 0.0f;
+    track.highLength = kUnbounded;
     track.movedTick = tick;
 }
 
-// Whether a look rising close after the last one lies on the line of the stretch so far: a
-// stand or a restart between the two would put it off the line.
-bool OnTheLine(const RechargeTrack &track, float u, uint32_t tick)
+// The lengths that a rise from (share, earlier) to (u, tick) allows, narrowed into low and high.
+void Narrow(uint32_t earlier, float share, float u, uint32_t tick, double band, double &low, double &high)
 {
-    if (track.steps == 0)
-        return true;
-    double rate = (static_cast<double>(track.share) - track.firstShare) / (track.sampleTick - track.firstTick);
-    double expected = track.firstShare + rate * (tick - track.firstTick);
-    double off = u - expected;
-    double allowed = kOffLine * rate + kShareRounding;
-    return off <= allowed && off >= -allowed;
+    double rise = static_cast<double>(u) - share;
+    double ticks = static_cast<double>(tick - earlier);
+    double least = (ticks - band) / (rise + 2 * kShareRounding);
+    double most = (ticks + band) / (rise - 2 * kShareRounding);
+    if (least > low)
+        low = least;
+    if (most < high)
+        high = most;
 }
 
-void Learn(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
+// Keeps the look among the ticks that bound the stretch's length: the first ticks, then the
+// latest, each with its lowest and highest share.
+void Hold(RechargeTrack &track, float u, uint32_t tick)
 {
-    float span = u - track.firstShare;
-    float length = static_cast<float>(tick - track.firstTick) / span;
-    if (NewMeasureWins(track.lengthSpan, span)) {
-        track.ticksPerShare = length;
-        track.lengthSpan = span;
+    TickLooks *last = track.recentTicks ? &track.recent[(track.recentTicks - 1) % kRecentTicks]
+                                        : &track.anchors[track.anchorTicks - 1];
+    if (last->tick == tick)
+        last->highest = u;
+    else if (track.anchorTicks < kAnchorTicks)
+        track.anchors[track.anchorTicks++] = TickLooks{tick, u, u};
+    else
+        track.recent[track.recentTicks++ % kRecentTicks] = TickLooks{tick, u, u};
+}
+
+// The lengths that the looks of one tick and a later look allow.
+void NarrowByTick(const TickLooks &earlier, float u, uint32_t tick, double &low, double &high)
+{
+    Narrow(earlier.tick, earlier.lowest, u, tick, kMovingBand, low, high);
+    if (earlier.highest != earlier.lowest)
+        Narrow(earlier.tick, earlier.highest, u, tick, kMovingBand, low, high);
+}
+
+// Takes a rising look into the stretch when it lies on the stretch's line; false when no
+// length allows it and the looks before. Where the sweep steps per tick, the line through the
+// first and the last look is exact; where it moves within a tick, every held look bounds it.
+bool Extend(RechargeTrack &track, float u, uint32_t tick, bool movesInTick)
+{
+    double low = track.lowLength, high = track.highLength;
+    if (movesInTick) {
+        for (int32_t i = 0; i < track.anchorTicks; ++i)
+            NarrowByTick(track.anchors[i], u, tick, low, high);
+        int32_t recent = track.recentTicks < kRecentTicks ? track.recentTicks : kRecentTicks;
+        for (int32_t i = 0; i < recent; ++i)
+            NarrowByTick(track.recent[i], u, tick, low, high);
+    } else {
+        Narrow(track.anchors[0].tick, track.anchors[0].lowest, u, tick, kSteppedBand, low, high);
+        Narrow(track.sampleTick, track.share, u, tick, kSteppedBand, low, high);
     }
-    RememberLength(tables, track.ability, length, span);
+    if (low > high)
+        return false;
+    track.lowLength = static_cast<float>(low);
+    track.highLength = static_cast<float>(high);
+    Hold(track, u, tick);
+    ++track.steps;
+    track.movedTick = tick;
+    return true;
+}
+
+// Whether the lengths [low, high] a stretch allows replace a measure (length, spread): when
+// there is none, when they pin the length more closely, or when the two disagree (the
+// recharge runs at another rate now, shown beyond the noise). A measure that only wobbles
+// within its spread never replaces a finer one.
+bool Replaces(float length, float spread, float low, float high)
+{
+    return !(length > 0.0f) || 0.5f * (high - low) < spread || !Overlap(length, spread, low, high);
+}
+
+// Two agreeing steps and a bounded length: the pair's measure and the ability's remembered
+// one take the stretch's lengths where these replace them; the remembered one only where the
+// two agree.
+void Learn(TrackingTables &tables, RechargeTrack &track)
+{
+    if (track.steps < 2 || !(track.lowLength > 0.0f) || !(track.highLength < kUnbounded))
+        return;
+    if (Replaces(track.ticksPerShare, track.lengthSpread, track.lowLength, track.highLength)) {
+        track.ticksPerShare = 0.5f * (track.lowLength + track.highLength);
+        track.lengthSpread = 0.5f * (track.highLength - track.lowLength);
+    }
+    RememberLength(tables, track.ability, track.lowLength, track.highLength);
+}
+
+// The first rise within a tick: every length learned as if the sweep stepped per tick may be
+// off by a tick's phase, so it is forgotten and each stretch starts again at its last look.
+void SweepMovesInTick(TrackingTables &tables)
+{
+    tables.sweepMovesInTick = 1;
+    tables.rememberedCount = 0;
+    for (RechargeTrack &track : tables.tracks) {
+        track.ticksPerShare = 0.0f;
+        track.lengthSpread = 0.0f;
+        if (track.steps >= 0)
+            StartStretch(track, track.share, track.sampleTick);
+    }
 }
 
 // A look at the drawn share u at tick; true when it begins another recharge.
 bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
 {
     bool known = track.share > 0.0f;
-    if (known && tick == track.sampleTick && !(u < track.share - kFallBack))
-        return false;  // the same tick seen again
     bool another = !known || u < track.share - kFallBack;
-    if (another || tick - track.sampleTick > kCloseLookTicks) {
+    if (!another && tick == track.sampleTick) {
+        if (!(u > track.share + kRise))
+            return false;  // the same tick seen again
+        if (!tables.sweepMovesInTick)
+            SweepMovesInTick(tables);
+    }
+    if (another) {
         StartStretch(track, u, tick);
     } else if (!(u > track.share + kRise)) {
-        track.steps = -1;  // it stood: what comes after is a stretch of its own
-    } else if (track.steps < 0) {
+        // It stood, and what comes after is a stretch of its own; after a gap the same share
+        // may as well be another recharge's, used again unseen.
+        if (tick - track.sampleTick > kStandSeenTicks)
+            StartStretch(track, u, tick);
+        else
+            track.steps = -1;
+    } else if (track.steps < 0 || (tables.sweepMovesInTick && tick - track.sampleTick > kMovingGapTicks)) {
         StartStretch(track, u, tick);
-    } else if (!OnTheLine(track, u, tick)) {
-        // Something happened before this step or in it: the step alone begins the next stretch.
-        StartStretch(track, track.share, track.sampleTick);
-        track.steps = 1;
-        track.movedTick = tick;
+    } else if (!Extend(track, u, tick, tables.sweepMovesInTick != 0)) {
+        // Off the stretch's line: the course changed before this look. Where the sweep steps
+        // per tick, the step to it begins the next stretch, its line exact enough that a step
+        // across the change shows at the next look, and a length measured before stays until
+        // two steps show another. Within a tick's phase a change shows only once the looks after
+        // it have mixed with those before into a length that is neither: it goes, and so does
+        // the pair's own, which that stretch may have given.
+        if (tables.sweepMovesInTick) {
+            StartStretch(track, u, tick);
+            track.ticksPerShare = track.lengthSpread = 0.0f;
+        } else {
+            StartStretch(track, track.share, track.sampleTick);
+            Extend(track, u, tick, false);
+        }
     } else {
-        ++track.steps;
-        track.movedTick = tick;
-        if (track.steps >= 2)
-            Learn(tables, track, u, tick);
+        Learn(tables, track);
     }
     track.share = u;
     track.sampleTick = tick;
@@ -159,18 +261,19 @@ float RememberedLength(const TrackingTables &tables, uint32_t ability)
     return 0.0f;
 }
 
-void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare, float span)
+void RememberLength(TrackingTables &tables, uint32_t ability, float low, float high)
 {
     for (int32_t i = 0; i < tables.rememberedCount; ++i) {
         RememberedDuration &kept = tables.remembered[i];
         if (kept.ability != ability)
             continue;
-        if (NewMeasureWins(kept.lengthSpan, span))
-            kept = RememberedDuration{ability, ticksPerShare, span};
+        if (Overlap(kept.ticksPerShare, kept.lengthSpread, low, high) &&
+            Replaces(kept.ticksPerShare, kept.lengthSpread, low, high))
+            kept = RememberedDuration{ability, 0.5f * (low + high), 0.5f * (high - low)};
         return;
     }
     int32_t at = tables.rememberedCount < kRememberedCount ? tables.rememberedCount++ : ability % kRememberedCount;
-    tables.remembered[at] = RememberedDuration{ability, ticksPerShare, span};
+    tables.remembered[at] = RememberedDuration{ability, 0.5f * (low + high), 0.5f * (high - low)};
 }
 
 Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpdate &update)
@@ -204,7 +307,8 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
         return NoNumber(slot, update.key, 0.0f, "none", 'n');
     if (reasons.locked)
         return NoNumber(slot, update.key, 0.0f, "locked (reason 3): none", 'l');
-    float length = KnownLength(tables, *track);
+    Measure measure = KnownMeasure(tables, *track);
+    float length = measure.length;
     if (!(length > 0.0f))
         return NoNumber(slot, update.key, 0.0f, "length not yet known: none", 'k');
     if (ShorterThanMinimum(static_cast<double>(length) * update.msPerTick, update.minSeconds))
@@ -215,8 +319,13 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
         return NoNumber(slot, update.key, 0.0f, "share not moving: none", 's');
     if (update.slot < kAbilitySlots && update.enabled)
         return NoNumber(slot, update.key, 0.0f, "none", 'n');
-    float ticksLeft = drawn ? length * (1.0f - reasons.gameShare)
-                            : length * (1.0f - track->share) - static_cast<float>(update.tick - track->sampleTick);
+    float share = drawn ? reasons.gameShare : track->share;
+    // Counted on from a look whose place within its tick is not known: a tick more either way.
+    float unsureTicks = (1.0f - share) * measure.spread + (!drawn && tables.sweepMovesInTick ? 1.0f : 0.0f);
+    if (unsureTicks * update.msPerTick > kUnsureMs)
+        return NoNumber(slot, update.key, 0.0f, "length not yet sure: none", 'u');
+    float counted = drawn ? 0.0f : static_cast<float>(update.tick - track->sampleTick);
+    float ticksLeft = length * (1.0f - share) - counted;
     if (!(ticksLeft > 0.5f))
         return NoNumber(slot, update.key, ticksLeft, "none", 'n');
 

@@ -8,11 +8,29 @@
 // recharge where it stands, and the learned length of a full recharge per ability, so that
 // another squad with the same ability gets a number from its first share.
 
+// One look at a drawn sweep: the tick it was seen at and the share drawn.
+struct SweepLook {
+    uint32_t tick;
+    float share;
+};
+// The looks of one tick: where the sweep moves within a tick, its lowest share was drawn
+// nearest the tick's start and its highest nearest its end, and these two bound the length as
+// closely as all of its looks.
+struct TickLooks {
+    uint32_t tick;
+    float lowest;
+    float highest;
+};
+constexpr int kAnchorTicks = 4;  // the first ticks of a stretch
+constexpr int kRecentTicks = 4;  // and its latest, together the looks that bound its length
+
 // What is known of one owner's recharge of one ability. The remaining time rests on the
-// length of a full recharge: while the game draws the sweep it is (1 - share) x length; while it
-// does not, it is counted on from the last look at which the sweep was seen moving. The length
-// is learned only from a steady stretch: looks close together in game time, each rising on
-// the line of the ones before, never across a stand, a gap, a restart or an early end.
+// length of a full recharge at the rate the sweep moves now: while the game draws the sweep it
+// is (1 - share) x length; while it does not, it is counted on from the last look at which the
+// sweep was seen moving. The length is learned from a stretch of rising looks that lie on one
+// line, at any spacing: within the float rounding of the shares where the sweep steps per
+// tick, within a tick's phase where it moves with the game's clock. A stand, a fall or a look
+// off the line ends the stretch; a look off the line means the course changed before it.
 struct RechargeTrack {
     uint32_t key;           // 0 = free
     uint32_t ability;
@@ -20,17 +38,21 @@ struct RechargeTrack {
     float share;            // the last look's drawn share; 0 = no recharge known
     uint32_t sampleTick;    // its tick
     uint32_t movedTick;     // the tick the sweep was last seen rising (or first seen)
-    float firstShare;       // the first look of the steady stretch the last look ends
-    uint32_t firstTick;
     int32_t steps;          // the stretch's rising steps; -1 = none (the sweep stood)
+    float lowLength;        // the lengths (ticks per share) the stretch's looks allow
+    float highLength;
+    TickLooks anchors[kAnchorTicks];
+    int32_t anchorTicks;
+    TickLooks recent[kRecentTicks];  // a ring of the ticks after the anchors'
+    int32_t recentTicks;
     float ticksPerShare;    // the pair's length of a full recharge in ticks; 0 = not learned
-    float lengthSpan;       // the share the stretch it was measured over rose by
+    float lengthSpread;     // how far off it may be, either way
 };
 
 struct RememberedDuration {
     uint32_t ability;
     float ticksPerShare;
-    float lengthSpan;
+    float lengthSpread;
 };
 
 constexpr int kTrackCount = 96;
@@ -40,6 +62,9 @@ struct TrackingTables {
     RechargeTrack tracks[kTrackCount];
     RememberedDuration remembered[kRememberedCount];
     int32_t rememberedCount;
+    // 1 once a share rose between two looks of one tick: the game draws the sweep from its
+    // clock, not per tick, and a look's place within its tick is not known.
+    int32_t sweepMovesInTick;
 };
 
 uint32_t TrackingKey(uint32_t ability, uint32_t ownerKind, uint32_t owner);
@@ -88,17 +113,24 @@ struct Decision {
 // Runs under the recharge lock.
 Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpdate &update);
 
-// Ticks between two looks at a sweep that count as close together: only such looks make a
-// stretch to learn a length from.
-constexpr uint32_t kCloseLookTicks = 4;
 // A drawn sweep that has not risen for longer than this shows no number.
 constexpr uint32_t kStandTicks = 15;
+// A share seen again unchanged within this many ticks stood; after a longer gap it may be
+// another recharge's.
+constexpr uint32_t kStandSeenTicks = 4;
+// Where the sweep moves within a tick, a look more than this many ticks after the last may
+// follow a stand that its unknown phase hides: it begins a stretch of its own.
+constexpr uint32_t kMovingGapTicks = 2;
+// A number whose length may be off by so much that the remaining time may be off by more than
+// this is not shown: with the rounding of the seconds and a tick's phase it stays within one.
+constexpr float kUnsureMs = 700.0f;
 
 // The length of a full recharge remembered for an ability, 0 when none.
 float RememberedLength(const TrackingTables &tables, uint32_t ability);
-// Keeps a measured length unless the one kept was measured over a longer stretch (and so
-// more precisely), or the new stretch alone is long enough to be sure of.
-void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare, float span);
+// Keeps the measure of the first squad that taught the ability, replaced by the lengths
+// [low, high] of any squad that agrees with it and pins them more closely; one that disagrees
+// is another squad's own (an upgrade, a modifier) and leaves what the other squads use.
+void RememberLength(TrackingTables &tables, uint32_t ability, float low, float high);
 
 // Whether the tick count fell back far enough to mean a new match.
 bool NewMatchBegun(int32_t tick, int32_t lastSeenTick);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,19 +156,20 @@ TEST_F(Tracking, WhatALookDoesToTheStretch)
         const char *name;
         uint32_t tick;
         float share;
-        bool another;      // another recharge: the held number goes
+        bool another;        // another recharge: the held number goes
         uint32_t firstTick;  // where the stretch begins after it
         int32_t steps;
     } cases[] = {
         {"on the line", 103, 0.1075f, false, 100, 3},
         {"on the line after a tick without a look", 104, 0.11f, false, 100, 3},
+        {"on the line after a gap of forty ticks", 142, 0.205f, false, 100, 3},
         {"the same tick again", 102, 0.105f, false, 100, 2},
         {"fell back: another recharge", 103, 0.0025f, true, 103, 0},
         {"fell back within the tick", 102, 0.0025f, true, 102, 0},
         {"stood", 103, 0.105f, false, 100, -1},
-        {"after a gap of five ticks", 107, 0.1175f, false, 107, 0},
-        {"off the line (a tick's stand inside the step)", 104, 0.1075f, false, 102, 1},
-        {"off the line (a restart inside the step)", 104, 0.0050f, true, 104, 0},
+        {"a tick's stand inside the step", 104, 0.1075f, false, 102, 1},
+        {"a tenth of a tick ahead of the line", 103, 0.10775f, false, 102, 1},
+        {"a restart inside the step", 104, 0.0050f, true, 104, 0},
         {"far ahead of the line", 103, 0.2f, false, 102, 1},
     };
     for (const Case &c : cases) {
@@ -174,12 +178,33 @@ TEST_F(Tracking, WhatALookDoesToTheStretch)
         slot.heldSeconds = 36;
         At(c.tick, c.share);
         const RechargeTrack *track = TrackOf(7, 1);
-        EXPECT_EQ(track->firstTick, c.firstTick) << c.name;
+        EXPECT_EQ(track->anchors[0].tick, c.firstTick) << c.name;
         EXPECT_EQ(track->steps, c.steps) << c.name;
-        EXPECT_NEAR(track->ticksPerShare, 400.0f, 0.5f) << c.name << ": the length learned is kept";
+        EXPECT_NEAR(track->ticksPerShare, 400.0f, 0.05f) << c.name << ": the length learned is kept";
         EXPECT_EQ(slot.heldSeconds == 0, c.another) << c.name;
+        EXPECT_EQ(tables.sweepMovesInTick, 0) << c.name;
         tables = saved;
         slot = savedSlot;
+    }
+}
+
+// The looks of a HUD drawn every few ticks, evenly or not: two agreeing steps give the length
+// at any spacing, and the first number with the third look.
+TEST_F(Tracking, LearnsTheLengthFromLooksAtAnySpacing)
+{
+    const uint32_t spacings[][3] = {{1, 1, 1}, {5, 5, 5}, {10, 10, 10}, {3, 12, 7}, {14, 1, 9}, {40, 2, 25}};
+    for (const auto &gaps : spacings) {
+        tables = TrackingTables{};
+        slot = ButtonSlot{};
+        uint32_t tick = 100;
+        Decision d{};
+        for (int look = 0; look < 3; ++look) {
+            d = At(tick, static_cast<float>(tick - 60) / 600.0f);
+            EXPECT_EQ(d.numberDue, look == 2) << "gaps " << gaps[0] << "," << gaps[1] << " look " << look;
+            tick += gaps[look];
+        }
+        EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 600.0f, 0.05f) << "gaps " << gaps[0] << "," << gaps[1];
+        EXPECT_NEAR(d.ticksLeft, 600.0f - static_cast<float>(tick - gaps[2] - 60), 0.05f);
     }
 }
 
@@ -216,7 +241,7 @@ TEST_F(Tracking, AStandTeachesNoLength)
     }
     // Moving again: a stretch of its own from there; the number at once from the drawn share.
     Decision moving = At(133, 0.1075f);
-    EXPECT_EQ(TrackOf(7, 1)->firstTick, 133u);
+    EXPECT_EQ(TrackOf(7, 1)->anchors[0].tick, 133u);
     ASSERT_TRUE(moving.numberDue);
     EXPECT_NEAR(moving.ticksLeft, 357.0f, 0.1f);
     At(134, 0.11f);
@@ -231,21 +256,71 @@ TEST_F(Tracking, ASlowSweepIsNoStand)
     for (uint32_t tick = 100; tick <= 160; ++tick)
         At(tick, 0.2f + static_cast<float>(tick - 100) / 36000.0f);
     EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 36000.0f, 400.0f);
-    EXPECT_EQ(TrackOf(7, 1)->firstTick, 100u) << "one stretch throughout";
+    EXPECT_EQ(TrackOf(7, 1)->anchors[0].tick, 100u) << "one stretch throughout";
 }
 
-TEST_F(Tracking, AShorterStretchDoesNotReplaceALongerOne)
+TEST_F(Tracking, ACoarserMeasureThatAgreesDoesNotReplaceAFinerOne)
 {
     for (uint32_t tick = 100; tick <= 140; ++tick)
         At(tick, 0.1f + static_cast<float>(tick - 100) / 400.0f);
     float learned = TrackOf(7, 1)->ticksPerShare;
     EXPECT_NEAR(learned, 400.0f, 0.01f);
-    // Another recharge whose first steps measure a little off: the long measure stays.
+    // Another recharge whose first steps measure a little off, within their rounding.
     At(200, 0.01f);
     At(201, 0.0125f);
     At(202, 0.0150002f);
     EXPECT_EQ(TrackOf(7, 1)->ticksPerShare, learned);
     EXPECT_EQ(RememberedLength(tables, 7), learned);
+}
+
+// A modifier begins or ends while the recharge runs: the rest of the sweep moves at another
+// rate. The old length serves until two steps show the new rate, which then wins at once for
+// the pair, without rewriting the length the other squads take.
+TEST_F(Tracking, ANewRateWinsAtOnceForThePair)
+{
+    const float rates[] = {2.0f, 0.5f, 1.25f, 0.8f};
+    for (float rate : rates) {
+        tables = TrackingTables{};
+        slot = ButtonSlot{};
+        for (uint32_t tick = 100; tick <= 120; ++tick)
+            At(tick, static_cast<float>(tick - 100) / 400.0f + 0.05f);
+        float at120 = 20.0f / 400.0f + 0.05f;
+        auto shareAt = [&](uint32_t tick) { return at120 + rate * static_cast<float>(tick - 120) / 400.0f; };
+        Decision first = At(124, shareAt(124));
+        EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.05f) << rate << ": one look off the line shows nothing yet";
+        EXPECT_TRUE(first.numberDue);
+        At(128, shareAt(128));
+        Decision third = At(132, shareAt(132));
+        EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f / rate, 0.05f) << rate << ": two agreeing steps";
+        ASSERT_TRUE(third.numberDue) << rate;
+        EXPECT_NEAR(third.ticksLeft, (1.0f - shareAt(132)) * 400.0f / rate, 0.05f) << rate;
+        EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.05f) << rate << ": the other squads keep theirs";
+    }
+}
+
+// Squads with their own length of one ability (an upgrade, wargear): the length another
+// squad taught serves a squad's first looks; its own steps then win for it alone.
+TEST_F(Tracking, ASquadsOwnLengthWinsForItAlone)
+{
+    At(100, 0.10f);
+    At(101, 0.1025f);
+    At(102, 0.105f);  // squad 1: 400 ticks
+    Decision borrowed = At(110, 0.20f, 7, 2);
+    ASSERT_TRUE(borrowed.numberDue);
+    EXPECT_NEAR(borrowed.ticksLeft, 320.0f, 0.05f) << "the length squad 1 taught";
+    At(113, 0.21f, 7, 2);
+    Decision own = At(116, 0.22f, 7, 2);  // squad 2: 300 ticks
+    ASSERT_TRUE(own.numberDue);
+    EXPECT_NEAR(own.ticksLeft, 234.0f, 0.05f);
+    EXPECT_NEAR(TrackOf(7, 2)->ticksPerShare, 300.0f, 0.05f);
+    EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.05f);
+    EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.05f);
+    Decision third = At(120, 0.50f, 7, 3);
+    EXPECT_NEAR(third.ticksLeft, 200.0f, 0.05f) << "a third squad starts from what the first taught";
+    // Squad 2 goes on with its own, whatever the others do.
+    At(117, 0.2233333f, 7, 2);
+    At(121, 0.1f, 7, 1);
+    EXPECT_NEAR(At(121, 0.2366667f, 7, 2).ticksLeft, 229.0f, 0.05f);
 }
 
 TEST_F(Tracking, OutcomesAndTheirStatuses)
@@ -386,22 +461,20 @@ TEST_F(Tracking, AFullTableReplacesTheLeastRecentlyUsedTrack)
     EXPECT_NE(TrackOf(7, 1), nullptr);
 }
 
-TEST(RememberedDurations, KeepTheLongerMeasureAndOverwriteByAbilityWhenFull)
+TEST(RememberedDurations, KeepTheFirstRefinedByAgreeingMeasuresAndOverwriteByAbilityWhenFull)
 {
     TrackingTables tables{};
     for (uint32_t ability = 1; ability <= kRememberedCount; ++ability)
-        RememberLength(tables, ability, static_cast<float>(ability), 0.01f);
-    RememberLength(tables, 5, 55.0f, 0.02f);
-    EXPECT_EQ(RememberedLength(tables, 5), 55.0f) << "a longer stretch replaces";
-    RememberLength(tables, 5, 56.0f, 0.005f);
-    EXPECT_EQ(RememberedLength(tables, 5), 55.0f) << "a shorter one does not";
-    RememberLength(tables, 5, 57.0f, 0.05f);
-    EXPECT_EQ(RememberedLength(tables, 5), 57.0f) << "a stretch long enough to be sure replaces";
-    RememberLength(tables, 5, 58.0f, 0.01f);
-    EXPECT_EQ(RememberedLength(tables, 5), 57.0f);
+        RememberLength(tables, ability, static_cast<float>(ability) - 0.5f, static_cast<float>(ability) + 0.5f);
+    RememberLength(tables, 5, 4.9f, 5.3f);
+    EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "a finer measure that agrees replaces it";
+    RememberLength(tables, 5, 5.0f, 6.0f);
+    EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "a coarser one does not";
+    RememberLength(tables, 5, 9.0f, 9.02f);
+    EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "one that disagrees is another squad's own";
     EXPECT_EQ(tables.rememberedCount, kRememberedCount);
-    RememberLength(tables, 100, 9.0f, 0.01f);  // 100 mod 48 = 4
-    EXPECT_EQ(RememberedLength(tables, 100), 9.0f);
+    RememberLength(tables, 100, 9.0f, 9.02f);  // 100 mod 48 = 4
+    EXPECT_FLOAT_EQ(RememberedLength(tables, 100), 9.01f);
     EXPECT_EQ(tables.remembered[4].ability, 100u);
 }
 
@@ -493,4 +566,150 @@ TEST_F(Tracking, NoSweepPushedWhileTheNumbersAreNotDrawn)
     EXPECT_FALSE(d.sweepPush);
     EXPECT_STREQ(d.status, "number");
     EXPECT_EQ(slot.exact, 1) << "the slot followed";
+}
+
+namespace {
+
+// A sweep drawn from the game's clock: a frame at phase p of tick k draws the elapsed part at
+// game time k + p, which the add-on never learns; it sees only the tick.
+struct ClockSweep {
+    double start;       // game time of the use, in ticks
+    double ticks;       // length of a full recharge at the first rate
+    double changeAt;    // game time the rate changes (never, when beyond the recharge)
+    double rate = 1.0;  // the speed from then on
+
+    double Elapsed(double time) const  // in ticks of the first rate
+    {
+        double before = std::min(time, changeAt) - start;
+        return before + (time > changeAt ? (time - changeAt) * rate : 0.0);
+    }
+    float Share(double time) const { return static_cast<float>(Elapsed(time) / ticks); }
+    double TicksLeft(double time) const
+    {
+        double left = ticks - Elapsed(time);
+        return time > changeAt ? left / rate : left;
+    }
+};
+
+// Frames at these phases, cycling, `perTick` patterns of how a HUD paces its frames.
+struct Pacing {
+    const char *name;
+    std::vector<double> times;  // game time of each frame, in ticks
+};
+
+Pacing Steady(const char *name, double first, double framesPerTick, double until)
+{
+    Pacing pacing{name, {}};
+    for (double t = first; t < until; t += 1.0 / framesPerTick)
+        pacing.times.push_back(t);
+    return pacing;
+}
+
+Pacing Uneven(const char *name, double first, double until, uint32_t seed, double mostTicks)
+{
+    Pacing pacing{name, {}};
+    for (double t = first; t < until;) {
+        pacing.times.push_back(t);
+        seed = seed * 1664525u + 1013904223u;
+        t += mostTicks * static_cast<double>(seed >> 8) / 16777216.0;
+    }
+    return pacing;
+}
+
+} // namespace
+
+// A sweep that moves within a tick, at many frame paces: after the first rise within a tick
+// the tracking takes each look's phase as unknown; every number it shows is within a second of
+// the truth, and numbers come once the looks pin the length.
+TEST_F(Tracking, ASweepDrawnFromTheGamesClock)
+{
+    const ClockSweep sweeps[] = {
+        {100.3, 300.0, 1e9}, {100.7, 3000.0, 1e9}, {100.5, 1200.0, 400.0, 2.0}, {100.1, 2000.0, 500.0, 0.5},
+    };
+    for (const ClockSweep &sweep : sweeps) {
+        const Pacing pacings[] = {
+            Steady("15 frames a second", 100.9, 1.5, 1000.0),
+            Steady("3 frames a tick", 100.95, 3.0, 1000.0),
+            Steady("60 frames a second", 100.9, 6.0, 1000.0),
+            Uneven("uneven, up to 2 ticks apart", 100.8, 1000.0, 7, 2.0),
+            Uneven("uneven, two frames a tick at most", 100.8, 1000.0, 11, 0.5),
+        };
+        for (const Pacing &pacing : pacings) {
+            tables = TrackingTables{};
+            slot = ButtonSlot{};
+            int numbers = 0;
+            double worst = 0.0, firstNumber = 0.0;
+            for (double time : pacing.times) {
+                double left = sweep.TicksLeft(time);
+                if (left <= 1.0)
+                    break;
+                Decision d = At(static_cast<uint32_t>(time), sweep.Share(time));
+                // Until a share rises within a tick, such a sweep cannot be told from one that
+                // steps per tick and moves at another rate.
+                if (!d.numberDue || !tables.sweepMovesInTick)
+                    continue;
+                ++numbers;
+                if (firstNumber == 0.0)
+                    firstNumber = time;
+                // Two frames at one phase or a tick's stand before the change could make
+                // it known: the tick after the change is the add-on's to learn.
+                if (time < sweep.changeAt || time > sweep.changeAt + 20.0)
+                    worst = std::max(worst, std::fabs(d.ticksLeft - left));
+            }
+            std::string what = std::string(pacing.name) + ", " + std::to_string(static_cast<int>(sweep.ticks)) +
+                               " ticks";
+            EXPECT_EQ(tables.sweepMovesInTick, 1) << what;
+            EXPECT_LT(worst, 9.0) << what << ": ticks off at worst";
+            EXPECT_GT(numbers, 0) << what;
+            EXPECT_LT(firstNumber, sweep.start + 150.0) << what << ": the first number";
+        }
+    }
+}
+
+// Where the sweep moves within a tick, a stand of a tick or two hidden in a gap between looks
+// looks like their phases: a look after a longer gap begins a stretch of its own, and the
+// length measured before stays until that stretch measures another.
+TEST_F(Tracking, ALookAfterAGapBeginsAStretchWhereTheSweepMovesInATick)
+{
+    ClockSweep sweep{100.3, 400.0, 1e9};
+    for (double time = 100.35; time < 140.0; time += 0.5)
+        At(static_cast<uint32_t>(time), sweep.Share(time));
+    float learned = TrackOf(7, 1)->ticksPerShare;
+    ASSERT_NEAR(learned, 400.0f, 8.0f);
+    // Frozen for two ticks while the squad was not shown, then back: nothing it could tell.
+    double back = 160.6;
+    Decision d = At(static_cast<uint32_t>(back), sweep.Share(back - 2.0));
+    EXPECT_EQ(TrackOf(7, 1)->anchors[0].tick, 160u);
+    EXPECT_EQ(TrackOf(7, 1)->steps, 0);
+    EXPECT_EQ(TrackOf(7, 1)->ticksPerShare, learned);
+    ASSERT_TRUE(d.numberDue);
+    EXPECT_NEAR(d.ticksLeft, sweep.TicksLeft(back - 2.0), 8.0);
+}
+
+// The first rise within a tick forgets the lengths learned as if the sweep stepped per tick.
+TEST_F(Tracking, TheFirstRiseWithinATickForgetsWhatWasLearnedPerTick)
+{
+    At(100, 0.10f);
+    At(101, 0.1025f);
+    At(102, 0.105f);
+    ASSERT_NEAR(RememberedLength(tables, 7), 400.0f, 0.05f);
+    Decision d = At(102, 0.106f);
+    EXPECT_EQ(tables.sweepMovesInTick, 1);
+    EXPECT_EQ(RememberedLength(tables, 7), 0.0f);
+    EXPECT_EQ(TrackOf(7, 1)->ticksPerShare, 0.0f);
+    EXPECT_FALSE(d.numberDue);
+    EXPECT_STREQ(d.status, "length not yet known: none");
+}
+
+// A length the looks allow only within a wide spread shows no number yet: its own status.
+TEST_F(Tracking, ALengthNotYetSureShowsNoNumber)
+{
+    tables.sweepMovesInTick = 1;
+    At(100, 0.1000f);
+    At(101, 0.1030f);
+    Decision d = At(103, 0.1080f);  // 400 ticks give or take a third: far more than a second
+    EXPECT_FALSE(d.numberDue);
+    EXPECT_STREQ(d.status, "length not yet sure: none");
+    EXPECT_EQ(d.letter, 'u');
+    EXPECT_GT(TrackOf(7, 1)->lengthSpread, 10.0f);
 }

@@ -3,6 +3,7 @@
 #include "hud_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "match_host.h"
@@ -11,19 +12,23 @@ namespace sim {
 
 namespace {
 
+// One owner's use of an ability: the elapsed part of its recharge, in ticks at the rate its
+// length says, goes on from `progress` at game time `since`, `rate` times as fast.
 struct Use {
     bool used = false;
     uint32_t match = 0;  // uses of an earlier match are over
-    int32_t tick = 0;
+    double since = 0;
+    double progress = 0;
+    double rate = 1;
     bool locked = false;
     bool heldBack = false;
-    bool frozen = false;
-    int32_t frozenAt = 0;  // the tick the recharge stands at while frozen
+    bool frozen = false;  // the recharge stands at `progress`
 };
 
 struct Squad {
     SquadView view;
-    std::map<uint32_t, Use> uses;  // by ability
+    std::map<uint32_t, Use> uses;       // by ability
+    std::map<uint32_t, int> ownTicks;  // the squad's own length of an ability
 };
 
 struct Model {
@@ -34,6 +39,10 @@ struct Model {
     Squad globals[kGlobalButtons];  // each holding the button's one global ability, or none
     volatile long requested = -1;
     volatile long selections = 0;  // counts SelectSquad calls, so that a new model's squad 0 is taken anew
+    bool fromClock = false;
+    volatile double phaseTime = 0;  // the tick and phase last set, stored once: held in memory,
+                                    // it compares equal to itself wherever it is read
+    int32_t phaseTick = -1;         // the tick the phase belongs to
 };
 
 Model &TheModel()
@@ -47,6 +56,14 @@ public:
     Locked() { EnterCriticalSection(&TheModel().lock); }
     ~Locked() { LeaveCriticalSection(&TheModel().lock); }
 };
+
+// Under the model's lock.
+double Now()
+{
+    const Model &model = TheModel();
+    int32_t tick = HostMatchTicks();
+    return model.fromClock && model.phaseTick == tick ? model.phaseTime : tick;
+}
 
 Squad &SquadAt(int squad)
 {
@@ -75,11 +92,31 @@ Use &UseOf(Squad &squad, uint32_t ability)
     return squad.uses[ability];
 }
 
+int LengthOf(const Squad &squad, uint32_t ability)
+{
+    auto own = squad.ownTicks.find(ability);
+    return own != squad.ownTicks.end() ? own->second : TheModel().lengths[ability];
+}
+
+double ProgressAt(const Use &use, double time)
+{
+    return use.frozen ? use.progress : use.progress + (time - use.since) * use.rate;
+}
+
+// The recharge goes on from here: what came before is in its progress.
+void Settle(Use &use)
+{
+    double now = Now();
+    use.progress = ProgressAt(use, now);
+    use.since = now;
+}
+
 void MarkUsed(Use &use)
 {
     use.used = true;
     use.match = HostMatchNumber();
-    use.tick = HostMatchTicks();
+    use.since = Now();
+    use.progress = 0;
     use.frozen = false;
 }
 
@@ -88,17 +125,18 @@ AbilityTruth Truth(Squad &squad, uint32_t ability)
     AbilityTruth truth;
     truth.known = true;
     const Use &use = squad.uses[ability];
-    int32_t tick = use.frozen ? use.frozenAt : HostMatchTicks();
-    int32_t end = use.tick + TheModel().lengths[ability];
-    truth.recharging = use.used && use.match == HostMatchNumber() && tick < end;
+    int length = LengthOf(squad, ability);
+    double progress = ProgressAt(use, Now());
+    truth.recharging = use.used && use.match == HostMatchNumber() && progress < length;
     truth.locked = use.locked;
     truth.heldBack = use.heldBack;
     truth.usable = !truth.recharging && !truth.locked && !truth.heldBack;
+    truth.fullTicks = length / use.rate;
     if (truth.recharging) {
         truth.frozen = use.frozen;
-        truth.share = static_cast<float>(tick - use.tick) / static_cast<float>(TheModel().lengths[ability]);
-        truth.msLeft = static_cast<uint32_t>(end - tick) * kTickMs;
-        truth.endTick = end + (HostMatchTicks() - tick);
+        // As the game divides: the elapsed ticks by the recharge's, each a float.
+        truth.share = static_cast<float>(progress) / static_cast<float>(length);
+        truth.msLeft = static_cast<uint32_t>(std::llround((length - progress) / use.rate * kTickMs));
         truth.reasons.push_back(kReasonRecharging);
     }
     if (truth.locked)
@@ -124,12 +162,9 @@ AbilityTruth FindTruth(Squad *begin, Squad *end, uint32_t ownerKind, uint32_t ow
 void Freeze(Squad &squad, Use &use, uint32_t ability, bool frozen, const char *what)
 {
     Expect(use.frozen != frozen, "%s %s", what, frozen ? "not frozen already" : "frozen before it is unfrozen");
-    if (frozen) {
+    if (frozen)
         Expect(Truth(squad, ability).recharging, "%s recharging when frozen at tick %d", what, HostMatchTicks());
-        use.frozenAt = HostMatchTicks();
-    } else {
-        use.tick += HostMatchTicks() - use.frozenAt;
-    }
+    Settle(use);
     use.frozen = frozen;
 }
 
@@ -137,7 +172,8 @@ void Freeze(Squad &squad, Use &use, uint32_t ability, bool frozen, const char *w
 void Restart(Squad &squad, Use &use, uint32_t ability, const char *what)
 {
     Expect(Truth(squad, ability).recharging, "%s recharging when started again at tick %d", what, HostMatchTicks());
-    use.tick = HostMatchTicks();
+    use.since = Now();
+    use.progress = 0;
     use.frozen = false;
 }
 
@@ -166,11 +202,14 @@ void DefineAbility(uint32_t ability, int rechargeTicks)
     TheModel().lengths[ability] = rechargeTicks;
 }
 
-int AddSquad(uint32_t ownerKind, uint32_t owner, const std::vector<uint32_t> &abilities)
+int AddSquad(uint32_t ownerKind, uint32_t owner, const std::vector<uint32_t> &abilities,
+             const std::vector<int> &ownTicks)
 {
     Expect(ownerKind <= 2, "owner kind 0, 1 or 2, given %u", ownerKind);
     Expect(abilities.size() <= static_cast<size_t>(kMaxSquadAbilities), "at most %d abilities, given %zu",
            kMaxSquadAbilities, abilities.size());
+    Expect(ownTicks.size() <= abilities.size(), "an own length for at most each of the %zu abilities, given %zu",
+           abilities.size(), ownTicks.size());
     Locked lock;
     Model &model = TheModel();
     for (uint32_t ability : abilities)
@@ -180,8 +219,41 @@ int AddSquad(uint32_t ownerKind, uint32_t owner, const std::vector<uint32_t> &ab
                ownerKind, owner);
     Squad squad;
     squad.view = SquadView{ownerKind, owner, abilities};
+    for (size_t i = 0; i < ownTicks.size(); ++i)
+        if (ownTicks[i] > 0)
+            squad.ownTicks[abilities[i]] = ownTicks[i];
     model.squads.push_back(squad);
     return static_cast<int>(model.squads.size()) - 1;
+}
+
+void SetSweepFromClock(bool fromClock)
+{
+    Locked lock;
+    TheModel().fromClock = fromClock;
+}
+
+bool SweepFromClock()
+{
+    Locked lock;
+    return TheModel().fromClock;
+}
+
+void SetFramePhase(double phase)
+{
+    Expect(phase >= 0.0 && phase < 1.0, "a frame's phase within its tick, 0 to below 1, given %g", phase);
+    Locked lock;
+    Model &model = TheModel();
+    int32_t tick = HostMatchTicks();
+    if (model.phaseTick == tick && tick + phase < model.phaseTime)
+        return;  // game time does not go back within a tick
+    model.phaseTime = tick + phase;
+    model.phaseTick = tick;
+}
+
+double ModelTime()
+{
+    Locked lock;
+    return Now();
 }
 
 void UseAbility(int squad, uint32_t ability)
@@ -234,6 +306,15 @@ void HoldBackAbility(int squad, uint32_t ability, bool heldBack)
     Locked lock;
     Squad &at = SquadAt(squad);
     UseOf(at, ability).heldBack = heldBack;
+}
+
+void SetRechargeRate(int squad, uint32_t ability, double rate)
+{
+    Expect(rate > 0.0, "a rate above 0, given %g", rate);
+    Locked lock;
+    Use &use = UseOf(SquadAt(squad), ability);
+    Settle(use);
+    use.rate = rate;
 }
 
 void RestartGlobalRecharge(int button)
@@ -312,6 +393,8 @@ void ForgetModel()
     model.squads.clear();
     for (Squad &global : model.globals)
         global = Squad{};
+    model.fromClock = false;
+    model.phaseTick = -1;
     InterlockedExchange(&model.requested, -1);
     InterlockedIncrement(&model.selections);
 }

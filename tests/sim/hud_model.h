@@ -21,8 +21,22 @@ constexpr uint32_t kReasonHeldBack = 5;
 // An ability id (nonzero) and its recharge in ticks (at least 1).
 void DefineAbility(uint32_t ability, int rechargeTicks);
 // A squad of owner kind 0, 1 or 2 and an owner id, with defined abilities for buttons 0...
-// in order. Returns the squad's number.
-int AddSquad(uint32_t ownerKind, uint32_t owner, const std::vector<uint32_t> &abilities);
+// in order, each recharging in its own ticks where `ownTicks` gives more than 0 for it (an
+// upgrade or wargear of that squad), else in the ability's. Returns the squad's number.
+int AddSquad(uint32_t ownerKind, uint32_t owner, const std::vector<uint32_t> &abilities,
+             const std::vector<int> &ownTicks = {});
+
+// How the game draws a recharge's sweep: the elapsed part at each tick (false, until set), or
+// at the game time of the frame that draws it (true), which moves within a tick. Whatever
+// happens to a recharge then happens at that time too.
+void SetSweepFromClock(bool fromClock);
+bool SweepFromClock();
+// The place within the current tick (0 to 1) of the frame about to be drawn, and of what
+// happens after it until the next tick; one before the place last set in the tick stays there.
+void SetFramePhase(double phase);
+// The game time the model stands at, in ticks: the tick, and where the sweep is drawn from the
+// clock the phase of the frame within it.
+double ModelTime();
 
 // The squad uses an ability of its own at the current tick (HostMatchTicks); it must be
 // usable. Its recharge runs while tick < used + length.
@@ -41,6 +55,9 @@ void EndRechargeEarly(int squad, uint32_t ability);
 // The game holds the ability back for a reason of its own (kReasonHeldBack): not usable,
 // whether or not it recharges.
 void HoldBackAbility(int squad, uint32_t ability, bool heldBack);
+// A modifier begins or ends: the squad's recharges of the ability run `rate` times as fast as
+// their length says (1: as it says), the running one from now on.
+void SetRechargeRate(int squad, uint32_t ability, double rate);
 
 // The same for the global ability on a global button.
 void FreezeGlobalRecharge(int button, bool frozen);
@@ -55,9 +72,9 @@ struct AbilityTruth {
     bool heldBack = false;    // kReasonHeldBack
     bool frozen = false;      // the recharge stands (FreezeRecharge)
     bool usable = false;      // neither recharging, locked nor held back
-    float share = 0;          // elapsed part of the recharge: (tick - used) / length; 0 when not recharging
-    uint32_t msLeft = 0;      // (used + length - tick) * kTickMs; 0 when not recharging
-    int32_t endTick = 0;      // the tick the recharge ends at if it runs on as now; 0 when not recharging
+    float share = 0;          // elapsed part of the recharge; 0 when not recharging
+    uint32_t msLeft = 0;      // game time left at the rate it runs now; 0 when not recharging
+    double fullTicks = 0;     // a whole recharge at the rate it runs now, in ticks (ticks per share)
     std::vector<uint32_t> reasons;  // kReasonRecharging, kReasonLocked, kReasonHeldBack, as they apply
 };
 AbilityTruth TruthOf(uint32_t ownerKind, uint32_t owner, uint32_t ability);

@@ -26,7 +26,8 @@ const EventWord kEventWords[] = {
     {"order", PlayKind::Order, false, false, true},         {"hitch", PlayKind::Hitch, false, false, true},
     {"guse", PlayKind::GlobalUse, true, false, false},
     {"gfreeze", PlayKind::GlobalFreeze, true, false, true}, {"grestart", PlayKind::GlobalRestart, true, false, false},
-    {"gend", PlayKind::GlobalEnd, true, false, false},
+    {"gend", PlayKind::GlobalEnd, true, false, false},     {"rate", PlayKind::Rate, true, true, true},
+    {"sweepclock", PlayKind::SweepClock, false, false, true}, {"frame", PlayKind::Frame, false, false, true},
 };
 
 const EventWord *WordOfKind(PlayKind kind)
@@ -77,6 +78,24 @@ public:
     }
     bool Done() const { return at_ >= tokens_.size(); }
     bool NextIsNumber() const { return !Done() && IsNumber(tokens_[at_]); }
+    // An ability of a squad: "102", or "102:40" with the squad's own length.
+    bool NextIsAbility() const
+    {
+        if (Done())
+            return false;
+        const std::string &token = tokens_[at_];
+        size_t colon = token.find(':');
+        return colon == std::string::npos ? IsNumber(token)
+                                          : IsNumber(token.substr(0, colon)) && IsNumber(token.substr(colon + 1));
+    }
+    uint32_t Ability(int *ownTicks)
+    {
+        Expect(NextIsAbility(), "an ability in the match text at entry %zu", at_);
+        const std::string &token = tokens_[at_++];
+        size_t colon = token.find(':');
+        *ownTicks = colon == std::string::npos ? 0 : static_cast<int>(std::strtol(token.c_str() + colon + 1, nullptr, 0));
+        return static_cast<uint32_t>(std::strtoul(token.c_str(), nullptr, 0));
+    }
     std::string Word()
     {
         Expect(!Done(), "a word in the match text after its %zu entries", at_);
@@ -100,13 +119,19 @@ private:
     size_t at_ = 0;
 };
 
+// The phase, in thousandths, of frame f of a tick's `frames` spread evenly over it.
+int32_t EvenPhase(size_t f, size_t frames)
+{
+    return static_cast<int32_t>(1000 * f / frames);
+}
+
 void Repeat(std::vector<PlayEvent> &events, long times, long frames, bool tick)
 {
     for (long i = 0; i < times; ++i) {
         if (tick)
             events.push_back(PlayEvent{PlayKind::Tick});
         for (long f = 0; f < frames; ++f)
-            events.push_back(PlayEvent{PlayKind::Frame});
+            events.push_back(PlayEvent{PlayKind::Frame, 0, 0, tick ? EvenPhase(f, frames) : 0});
     }
 }
 
@@ -115,29 +140,35 @@ void Repeat(std::vector<PlayEvent> &events, long times, long frames, bool tick)
 std::string DescribeEvents(const std::vector<PlayEvent> &events)
 {
     std::vector<std::string> entries;
-    size_t i = 0;
-    auto framesFrom = [&](size_t at) {
+    // The run of frames from `at` on: its length when each stands at the phase spread evenly
+    // over a tick (or at 0), else -1.
+    auto framesAt = [&](size_t at, bool spread) -> long {
         size_t count = 0;
         while (at + count < events.size() && events[at + count].kind == PlayKind::Frame)
             ++count;
-        return count;
+        for (size_t f = 0; f < count; ++f)
+            if (events[at + f].value != (spread ? EvenPhase(f, count) : 0))
+                return -1;
+        return static_cast<long>(count);
     };
+    size_t i = 0;
     while (i < events.size()) {
         const PlayEvent &event = events[i];
-        if (event.kind == PlayKind::Tick) {
-            size_t frames = framesFrom(i + 1);
+        long frames = event.kind == PlayKind::Tick    ? framesAt(i + 1, true)
+                      : event.kind == PlayKind::Frame ? framesAt(i, false)
+                                                      : -1;
+        if (event.kind == PlayKind::Tick && frames >= 0) {
             size_t times = 0;
-            while (i < events.size() && events[i].kind == PlayKind::Tick && framesFrom(i + 1) == frames) {
+            while (i < events.size() && events[i].kind == PlayKind::Tick && framesAt(i + 1, true) == frames) {
                 ++times;
-                i += 1 + frames;
+                i += 1 + static_cast<size_t>(frames);
             }
-            entries.push_back(frames ? Format("play %zu %zu", times, frames) : Format("tick %zu", times));
-        } else if (event.kind == PlayKind::Frame) {
-            size_t frames = framesFrom(i);
-            entries.push_back(Format("frames %zu", frames));
-            i += frames;
+            entries.push_back(frames ? Format("play %zu %ld", times, frames) : Format("tick %zu", times));
+        } else if (event.kind == PlayKind::Frame && frames > 0) {
+            entries.push_back(Format("frames %ld", frames));
+            i += static_cast<size_t>(frames);
         } else {
-            entries.push_back(EventText(event));
+            entries.push_back(event.kind == PlayKind::Tick ? "tick 1" : EventText(event));
             ++i;
         }
     }
@@ -154,8 +185,10 @@ std::string DescribeMatch(const PlayMatch &match)
         text += Format("ability %u %d\n", ability.ability, ability.ticks);
     for (const PlaySquad &squad : match.squads) {
         text += Format("squad %u %u", squad.ownerKind, squad.owner);
-        for (uint32_t ability : squad.abilities)
-            text += Format(" %u", ability);
+        for (size_t i = 0; i < squad.abilities.size(); ++i) {
+            int own = i < squad.ownTicks.size() ? squad.ownTicks[i] : 0;
+            text += own > 0 ? Format(" %u:%d", squad.abilities[i], own) : Format(" %u", squad.abilities[i]);
+        }
         text += "\n";
     }
     for (const PlayGlobal &global : match.globals)
@@ -176,8 +209,11 @@ PlayMatch ParseMatch(const std::string &text)
             PlaySquad squad{};
             squad.ownerKind = static_cast<uint32_t>(reader.Number());
             squad.owner = static_cast<uint32_t>(reader.Number());
-            while (reader.NextIsNumber())
-                squad.abilities.push_back(static_cast<uint32_t>(reader.Number()));
+            while (reader.NextIsAbility()) {
+                int own = 0;
+                squad.abilities.push_back(reader.Ability(&own));
+                squad.ownTicks.push_back(own);
+            }
             match.squads.push_back(squad);
         } else if (word == "global") {
             PlayGlobal global{};

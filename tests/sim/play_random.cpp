@@ -3,6 +3,7 @@
 #include "play_random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -41,7 +42,7 @@ int RechargeTicks(Random &random)
     return random.Between(601, 3000);
 }
 
-PlayMatch RandomSetup(Random &random)
+PlayMatch RandomSetup(Random &random, const PlayModel &model)
 {
     PlayMatch match;
     int pool = random.Between(6, 24);
@@ -54,9 +55,13 @@ PlayMatch RandomSetup(Random &random)
         squad.owner = static_cast<uint32_t>(0x500 + 16 * s + random.Between(0, 15));
         int count = std::min(random.Between(1, kAbilityButtons), pool);
         while (static_cast<int>(squad.abilities.size()) < count) {
-            uint32_t ability = match.abilities[random.Between(0, pool - 1)].ability;
-            if (std::find(squad.abilities.begin(), squad.abilities.end(), ability) == squad.abilities.end())
-                squad.abilities.push_back(ability);
+            const PlayAbility &picked = match.abilities[random.Between(0, pool - 1)];
+            if (std::find(squad.abilities.begin(), squad.abilities.end(), picked.ability) != squad.abilities.end())
+                continue;
+            squad.abilities.push_back(picked.ability);
+            // An upgrade or wargear of this squad: 10 to 40% shorter.
+            if (model.ownLengths)
+                squad.ownTicks.push_back(random.Chance(0.3) ? picked.ticks * random.Between(60, 90) / 100 : 0);
         }
         match.squads.push_back(squad);
     }
@@ -76,23 +81,47 @@ PlayMatch RandomSetup(Random &random)
 struct Pending {
     bool wasRecharging = false;
     int32_t unfreezeAt = 0, unlockAt = 0, releaseAt = 0;
+    int32_t ratePercent = 100;
 };
+
+// A frame's phase within its tick, in thousandths.
+int32_t Thousandths(double phase)
+{
+    return std::min(999, static_cast<int32_t>(phase * 1000.0));
+}
 
 class Generator {
 public:
-    Generator(uint32_t seed, PlayRun &run) : random_(seed), run_(run) {}
+    Generator(uint32_t seed, PlayRun &run, const PlayModel &model) : random_(seed), run_(run), model_(model) {}
 
     RandomMatch Play()
     {
+        if (model_.mixed) {
+            model_.pacing = random_.Chance(0.6);
+            model_.sweepClock = random_.Chance(0.5);
+            model_.rates = random_.Chance(0.5);
+            model_.ownLengths = random_.Chance(0.5);
+        }
         RandomMatch played;
-        played.match = RandomSetup(random_);
+        played.match = RandomSetup(random_, model_);
         PlayMatch &match = played.match;
         run_.Start(match);
         match_ = &match;
         int ticks = random_.Between(300, 1000);
+        if (model_.sweepClock)
+            Emit(PlayEvent{PlayKind::SweepClock, 0, 0, 1});
+        if (model_.pacing) {
+            NewPace();
+            evenPace_ = random_.Chance(0.5);
+            nextFrame_ = random_.Between(0, 999) / 1000.0;
+            // A fast HUD plays fewer ticks, so that a match costs about as many frames.
+            if (framesPerTick_ > 1.5)
+                ticks = std::max(150, static_cast<int>(ticks * 1.5 / framesPerTick_));
+        }
         int stalled = 0;
         for (int t = 0; t < ticks; ++t) {
-            int frames = FramesThisTick(stalled);
+            std::vector<int32_t> phases = model_.pacing ? PacedPhases(t + 1) : TickPhases(FramesThisTick(stalled));
+            int frames = static_cast<int>(phases.size());
             if (!Emit(PlayEvent{PlayKind::Tick}))
                 break;
             std::vector<std::pair<int, PlayEvent>> chosen;  // where among the frames, what
@@ -105,7 +134,7 @@ public:
                 for (; next < chosen.size() && chosen[next].first == slot && ok; ++next)
                     ok = Emit(chosen[next].second);
                 if (slot < frames && ok)
-                    ok = Frame();
+                    ok = Frame(phases[slot]);
             }
             if (!ok)
                 break;
@@ -124,9 +153,9 @@ private:
     }
 
     // A frame, and the end of a window in which the game draws no sweep.
-    bool Frame()
+    bool Frame(int32_t phase)
     {
-        if (!Emit(PlayEvent{PlayKind::Frame}))
+        if (!Emit(PlayEvent{PlayKind::Frame, 0, 0, phase}))
             return false;
         if (sweepsMissing_ > 0 && --sweepsMissing_ == 0)
             return Emit(PlayEvent{PlayKind::Sweeps, 0, 0, 1});
@@ -146,6 +175,54 @@ private:
         }
         int pick = random_.Between(0, 99);
         return pick < 7 ? 0 : pick < 72 ? 1 : pick < 92 ? 2 : 3;
+    }
+
+    // Where a tick's frames fall within it: spread evenly, unless the sweep is drawn from the
+    // clock, where the HUD's frames fall as they may: evenly from any start, at random, or
+    // bunched together, even back to back at one time.
+    std::vector<int32_t> TickPhases(int frames)
+    {
+        std::vector<int32_t> phases;
+        if (!model_.sweepClock) {
+            for (int f = 0; f < frames; ++f)
+                phases.push_back(1000 * f / frames);
+            return phases;
+        }
+        int pattern = random_.Between(0, 9);
+        double start = random_.Between(0, 999) / 1000.0;
+        for (int f = 0; f < frames; ++f) {
+            double phase = pattern < 5   ? (start + f) / frames
+                           : pattern < 8 ? random_.Between(0, 999) / 1000.0
+                                         : 0.9 * start + (random_.Chance(0.5) ? 0.0 : random_.Between(0, 50) / 1000.0);
+            phases.push_back(Thousandths(phase));
+        }
+        std::sort(phases.begin(), phases.end());
+        return phases;
+    }
+
+    void NewPace()
+    {
+        // 1 to 60 frames a second of game time, as many slow paces as fast ones.
+        framesPerTick_ = 0.1 * std::pow(60.0, random_.Between(0, 1000) / 1000.0);
+    }
+
+    // The frames of tick `tick` where the HUD keeps a pace of its own in game time: evenly,
+    // or each gap at random up to twice the pace's, now and then a new pace or a stretch of
+    // up to 2 s without a frame.
+    std::vector<int32_t> PacedPhases(int tick)
+    {
+        if (random_.Chance(0.005))
+            NewPace();
+        if (random_.Chance(0.002))
+            nextFrame_ = std::max(nextFrame_, static_cast<double>(tick)) + random_.Between(5, 20);
+        std::vector<int32_t> phases;
+        while (nextFrame_ < tick + 1) {
+            if (nextFrame_ >= tick)
+                phases.push_back(Thousandths(nextFrame_ - tick));
+            double gap = 1.0 / framesPerTick_;
+            nextFrame_ += evenPace_ ? gap : 2.0 * gap * random_.Between(1, 1000) / 1000.0;
+        }
+        return phases;
     }
 
     void Add(std::vector<std::pair<int, PlayEvent>> &chosen, int frames, const PlayEvent &event)
@@ -189,7 +266,24 @@ private:
                 event(PlayKind::Lock, 1);
                 pending.unlockAt = now + random_.Between(10, 60);
             }
+            if (model_.rates && random_.Chance(truth.recharging ? 0.004 : 0.001)) {
+                pending.ratePercent = NewRate(pending.ratePercent);
+                event(PlayKind::Rate, pending.ratePercent);
+            }
             pending.wasRecharging = truth.recharging;
+        }
+    }
+
+    // A modifier begins or ends: back to the recharge's own speed, or 0.5 to 2 times as fast,
+    // at least a quarter faster or a fifth slower than now.
+    int32_t NewRate(int32_t now)
+    {
+        if (now != 100 && random_.Chance(0.3))
+            return 100;
+        for (;;) {
+            int32_t rate = random_.Between(50, 200);
+            if (rate * 4 >= now * 5 || rate * 5 <= now * 4)
+                return rate;
         }
     }
 
@@ -236,12 +330,15 @@ private:
             Add(chosen, frames, PlayEvent{PlayKind::Order, 0, 0, random_.Chance(0.3) ? 0 : random_.Between(1, 1000)});
         // Now and then a frame that hitches for longer than the add-on's wall-clock limits.
         if (random_.Chance(0.0003))
-            Add(chosen, frames, PlayEvent{PlayKind::Hitch, 0, 0, random_.Between(130, 300)});
+            Add(chosen, frames, PlayEvent{PlayKind::Hitch, 0, 0, random_.Between(130, model_.pacing ? 2000 : 300)});
     }
 
     Random random_;
     PlayRun &run_;
+    PlayModel model_;
     PlayMatch *match_ = nullptr;
+    double framesPerTick_ = 1.0, nextFrame_ = 0.0;
+    bool evenPace_ = true;
     int selected_ = -1;
     int sweepsMissing_ = 0;
     std::map<std::pair<int, uint32_t>, Pending> pending_;
@@ -249,9 +346,27 @@ private:
 
 } // namespace
 
-RandomMatch PlayRandomMatch(uint32_t seed, PlayRun &run)
+bool PlayModelNamed(const std::string &name, PlayModel *model)
 {
-    return Generator(seed, run).Play();
+    *model = PlayModel{};
+    if (name == "pace")
+        model->pacing = true;
+    else if (name == "clock")
+        model->sweepClock = true;
+    else if (name == "rates")
+        model->rates = true;
+    else if (name == "lengths")
+        model->ownLengths = true;
+    else if (name == "mixed")
+        model->mixed = true;
+    else if (name != "basic")
+        return false;
+    return true;
+}
+
+RandomMatch PlayRandomMatch(uint32_t seed, PlayRun &run, const PlayModel &model)
+{
+    return Generator(seed, run, model).Play();
 }
 
 } // namespace sim

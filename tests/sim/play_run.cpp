@@ -33,7 +33,7 @@ void PlayRun::Start(const PlayMatch &match)
     for (const PlayAbility &ability : match.abilities)
         DefineAbility(ability.ability, ability.ticks);
     for (const PlaySquad &squad : match.squads)
-        AddSquad(squad.ownerKind, squad.owner, squad.abilities);
+        AddSquad(squad.ownerKind, squad.owner, squad.abilities, squad.ownTicks);
     for (const PlayGlobal &global : match.globals)
         SetGlobalAbility(global.button, global.ownerKind, global.owner, global.ability);
     SetSweepsDrawn(true);
@@ -54,9 +54,9 @@ const PlaySquad *PlayRun::Squad(int32_t at, uint32_t ability) const
     return has ? &squad : nullptr;
 }
 
-void PlayRun::ChangedCourse(const PlaySquad &squad, uint32_t ability)
+void PlayRun::ChangedCourse(const PlaySquad &squad, uint32_t ability, bool rate)
 {
-    check_.CourseChanged(squad.ownerKind, squad.owner, ability);
+    check_.CourseChanged(squad.ownerKind, squad.owner, ability, HostMatchTicks(), rate);
 }
 
 bool PlayRun::Step(const PlayEvent &event)
@@ -69,6 +69,7 @@ bool PlayRun::Step(const PlayEvent &event)
         HostTicks(world_, 1);
         break;
     case PlayKind::Frame:
+        SetFramePhase(event.value / 1000.0);
         hud_.Frames(1);
         lastFrameTick_ = HostMatchTicks();
         fault_ = check_.CheckFrame(figures);
@@ -113,6 +114,15 @@ bool PlayRun::Step(const PlayEvent &event)
         break;
     case PlayKind::Sweeps:
         SetSweepsDrawn(event.value != 0);
+        break;
+    case PlayKind::SweepClock:
+        SetSweepFromClock(event.value != 0);
+        break;
+    case PlayKind::Rate:
+        if (squad && event.value > 0) {
+            SetRechargeRate(event.at, event.ability, event.value / 100.0);
+            ChangedCourse(*squad, event.ability, true);
+        }
         break;
     case PlayKind::Order:
         SetAbilityUpdateOrder(UpdateOrderFromSeed(event.value));

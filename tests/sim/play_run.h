@@ -21,7 +21,7 @@ public:
     }
 
     // A new match with these abilities, squads and global abilities; no squad selected, the
-    // sweeps drawn, the buttons updated 0..15. Its events are then given to Step.
+    // sweeps drawn per tick, the buttons updated 0..15. Its events are then given to Step.
     void Start(const PlayMatch &match);
     // Applies one event. One that cannot happen now (a use of an ability that is not usable,
     // a freeze of a recharge that does not run, a squad that is not there) is passed over, so
@@ -37,7 +37,7 @@ public:
 
 private:
     const PlaySquad *Squad(int32_t at, uint32_t ability) const;
-    void ChangedCourse(const PlaySquad &squad, uint32_t ability);
+    void ChangedCourse(const PlaySquad &squad, uint32_t ability, bool rate = false);
 
     HudThread &hud_;
     World &world_;

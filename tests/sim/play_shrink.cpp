@@ -119,6 +119,7 @@ bool NamesSquad(const PlayEvent &event)
     case PlayKind::Freeze:
     case PlayKind::Lock:
     case PlayKind::HoldBack:
+    case PlayKind::Rate:
         return true;
     default:
         return false;
@@ -162,9 +163,11 @@ void ShrinkSetup(Shrinker &shrinker, PlayMatch &shrunk)
     for (size_t s = 0; s < shrunk.squads.size(); ++s) {
         for (size_t a = shrunk.squads[s].abilities.size(); a-- > 0 && shrinker.TimeLeft();) {
             candidate = shrunk;
-            std::vector<uint32_t> &abilities = candidate.squads[s].abilities;
-            abilities.erase(abilities.begin() + a);
-            if (!abilities.empty() && shrinker.StillFails(candidate))
+            PlaySquad &squad = candidate.squads[s];
+            squad.abilities.erase(squad.abilities.begin() + a);
+            if (a < squad.ownTicks.size())
+                squad.ownTicks.erase(squad.ownTicks.begin() + a);
+            if (!squad.abilities.empty() && shrinker.StillFails(candidate))
                 shrunk = candidate;
         }
     }

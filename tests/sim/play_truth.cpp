@@ -2,6 +2,8 @@
 // rules held against the truth.
 #include "play_truth.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -86,21 +88,22 @@ std::string PlaySettings::IniLines() const
     return lines;
 }
 
-void TruthCheck::NewMatch(const PlayMatch &match)
+void TruthCheck::NewMatch(const PlayMatch &)
 {
     pairs_.clear();
     courses_.clear();
-    learned_.clear();
-    lengths_.clear();
-    for (const PlayAbility &ability : match.abilities)
-        lengths_[ability.ability] = ability.ticks;
+    rates_.clear();
+    courseTicks_.clear();
+    taught_.clear();
+    fromClock_ = false;
+    movesInTick_ = false;
     for (int button = 0; button < kGlobalButtons; ++button)
         globalFirstTicks_[button] = globalLastTicks_[button] = 0;
 }
 
-bool TruthCheck::ShorterThanMinimum(int ticks) const
+bool TruthCheck::ShorterThanMinimum(double ticks) const
 {
-    return ticks > 0 && static_cast<int64_t>(ticks) * kTickMs < settings_.minSeconds * 1000;
+    return ticks > 0 && ticks * kTickMs < settings_.minSeconds * 1000.0;
 }
 
 TruthFault TruthCheck::CheckColour(const std::string &where, int shown, uint32_t colour, const std::string &clip) const
@@ -117,33 +120,213 @@ TruthFault TruthCheck::CheckColour(const std::string &where, int shown, uint32_t
                  clip);
 }
 
-void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability)
+void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability, int32_t tick, bool rate)
 {
-    ++courses_[PairKey{ownerKind, owner, ability}];
+    PairKey key{ownerKind, owner, ability};
+    ++courses_[key];
+    rates_[key] += rate;
+    courseTicks_[key] = tick;
 }
 
-// A look at a drawn sweep, judged as the add-on can judge it: a share that fell back or comes
-// after a gap starts afresh, one that stood breaks the stretch, one that rose close after the
-// last extends it, unless the recharge changed course in between.
-void TruthCheck::Look(Pair &pair, uint32_t course, uint32_t ability, int32_t tick, float share, bool frozen)
+namespace {
+
+constexpr size_t kBoundingTicks = 4;     // ticks of a stretch's start and of its latest looks kept
+constexpr float kRiseWithinTick = 1e-5f;  // a rise within a tick anybody can see
+constexpr double kShareRounding = 1e-7;
+constexpr double kDueUnsureMs = 250.0;
+
+bool SameLength(double a, double b)
 {
-    if (pair.lookTick == tick && !(share < pair.lookShare))
+    return std::fabs(a - b) <= 1e-6 * b;
+}
+
+} // namespace
+
+void TruthCheck::StartStretch(Pair &pair, int32_t tick, float share)
+{
+    pair.stretch = 1;
+    pair.first.assign(1, Sight{tick, share});
+    pair.latest.clear();
+    pair.low = pair.high = 0;
+    pair.stretchSpread = 0;
+    pair.stretchLengths.clear();
+}
+
+// The lengths a sweep moving within a tick allows: a look at tick k stands somewhere in game
+// time k to k + 1, so two looks d ticks apart lie d - 1 to d + 1 ticks apart. False, and
+// nothing changed, when no length allows the look and the stretch's looks before.
+bool TruthCheck::Bound(Pair &pair, int32_t tick, float share)
+{
+    double low = pair.low, high = pair.high;
+    for (const std::vector<Sight> *looks : {&pair.first, &pair.latest}) {
+        for (const Sight &earlier : *looks) {
+            double rise = static_cast<double>(share) - earlier.share;
+            if (rise <= 2 * kShareRounding)
+                continue;
+            double ticks = tick - earlier.tick;
+            low = std::max(low, (ticks - 1) / (rise + 2 * kShareRounding));
+            double most = (ticks + 1) / (rise - 2 * kShareRounding);
+            high = high == 0 ? most : std::min(high, most);
+        }
+    }
+    if (high != 0 && low > high)
+        return false;
+    pair.low = low;
+    pair.high = high;
+    // The lowest and the highest share of each tick bound as much as all its looks: kept for
+    // the stretch's first ticks, then for its latest.
+    auto keep = [&](std::vector<Sight> &looks, bool latest) {
+        size_t n = looks.size();
+        if (n >= 2 && looks[n - 1].tick == tick && looks[n - 2].tick == tick) {
+            looks[n - 1].share = share;  // the highest of the tick so far
+            return true;
+        }
+        size_t ticks = n == 0 ? 0 : 1;
+        for (size_t i = 1; i < n; ++i)
+            ticks += looks[i].tick != looks[i - 1].tick;
+        if (looks.empty() || looks.back().tick == tick || ticks < kBoundingTicks) {
+            looks.push_back(Sight{tick, share});
+            return true;
+        }
+        if (!latest)
+            return false;
+        int32_t oldest = looks.front().tick;
+        while (!looks.empty() && looks.front().tick == oldest)
+            looks.erase(looks.begin());
+        looks.push_back(Sight{tick, share});
+        return true;
+    };
+    if (!keep(pair.first, false))
+        keep(pair.latest, true);
+    return true;
+}
+
+// The pair's own looks gave the add-on a length at the rate it runs now: two agreeing steps
+// where the sweep steps per tick; where it moves within a tick, bounds close enough to tell it
+// from every other length the add-on may hold for the pair (its own before, or one its looks
+// mixed with it across a change of rate), or any bounds when it holds none.
+void TruthCheck::Learned(Pair &pair, uint32_t ability, double fullTicks)
+{
+    if (!fromClock_) {
+        pair.ownLength = fullTicks;
+        pair.seen = {fullTicks};
+        taught_[ability].insert(fullTicks);
         return;
-    if (pair.lookTick < 0 || share < pair.lookShare || tick - pair.lookTick > kCloseLookTicks) {
-        pair.stretch = 1;
-        pair.movedTick = tick;
-    } else if (!(share > pair.lookShare)) {
+    }
+    if (!movesInTick_ || !(pair.low > 0) || pair.high == 0)
+        return;
+    // The add-on may remember any length the stretch's looks mixed; it pins none of them.
+    taught_[ability].insert(pair.seen.begin(), pair.seen.end());
+    if (pair.stretchLengths.size() > 1)
+        return;
+    double spread = (pair.high - pair.low) / 2;
+    std::set<double> others = pair.seen;
+    if (pair.ownLength > 0)
+        others.insert(pair.ownLength);
+    for (double other : others)
+        if (!SameLength(other, fullTicks) && spread > std::fabs(other - fullTicks) / 6)
+            return;
+    pair.ownLength = fullTicks;
+    pair.stretchSpread = spread;
+    pair.seen = {fullTicks};
+}
+
+// A rising look that extends the pair's stretch; false when it lies off the stretch's line.
+bool TruthCheck::Extended(Pair &pair, uint32_t ability, int32_t tick, float share, double fullTicks)
+{
+    if (fromClock_ && !Bound(pair, tick, share))
+        return false;
+    ++pair.stretch;
+    pair.seen.insert(fullTicks);
+    pair.stretchLengths.insert(fullTicks);
+    pair.movedTick = tick;
+    if (pair.stretch >= 3)
+        Learned(pair, ability, fullTicks);
+    return true;
+}
+
+// The first rise within a tick: what was learned as if the sweep stepped per tick is forgotten
+// (the add-on cannot tell it right from wrong), each stretch starting again at its last look.
+void TruthCheck::SweepMovesInTick()
+{
+    movesInTick_ = true;
+    taught_.clear();
+    for (auto &entry : pairs_) {
+        Pair &pair = entry.second;
+        pair.ownLength = 0;
+        pair.seen.clear();
+        if (pair.stretch > 0) {
+            StartStretch(pair, pair.lookTick, pair.lookShare);
+            pair.seen.insert(pair.lookFullTicks);
+        }
+    }
+}
+
+bool TruthCheck::Stale(const Pair &pair, uint32_t ability, double fullTicks) const
+{
+    for (double length : pair.seen)
+        if (!SameLength(length, fullTicks))
+            return true;
+    if (pair.ownLength > 0)
+        return !SameLength(pair.ownLength, fullTicks);
+    auto taught = taught_.find(ability);
+    if (taught == taught_.end())
+        return false;
+    for (double length : taught->second)
+        if (!SameLength(length, fullTicks))
+            return true;
+    return false;
+}
+
+// A look at a drawn sweep, judged as the add-on can judge it: a share that fell back starts
+// afresh, one that stood breaks the stretch, one that rose after the last extends it, unless
+// the recharge changed course in between; a look in the tick of the change belongs to both.
+void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share, bool frozen, double fullTicks)
+{
+    uint32_t course = courses_[key];
+    uint32_t ability = std::get<2>(key);
+    if (pair.lookTick == tick && !(share < pair.lookShare)) {
+        if (!fromClock_ || !(share > pair.lookShare + kRiseWithinTick))
+            return;
+        if (!movesInTick_)
+            SweepMovesInTick();
+    }
+    // Where the sweep moves within a tick, nobody sees a change of rate until the looks after
+    // it leave the line of those before by more than their phases: the stretch goes on.
+    uint32_t rates = rates_[key];
+    bool onlyRate = movesInTick_ && course - pair.lookCourse == rates - pair.lookRates;
+    bool changed = course != pair.lookCourse && !onlyRate;
+    bool rose = share > pair.lookShare;
+    bool started = false;
+    if (pair.lookTick < 0 || share < pair.lookShare) {
+        started = true;
+    } else if (!rose) {
+        // Stood, unless seen after a gap: the same share may be another recharge's.
+        started = tick - pair.lookTick > kStandSeenTicks;
         pair.stretch = 0;
+    } else if (changed && courseTicks_[key] == tick) {
+        // The tick of the change: the share is where either course puts it, so the look ends
+        // the stretch before and begins the next.
+        if (pair.stretch > 0)
+            Extended(pair, ability, tick, share, pair.lookFullTicks);
+        started = true;
+    } else if (changed || pair.stretch == 0 || (movesInTick_ && tick - pair.lookTick > kMovingGapTicks)) {
+        started = true;
     } else {
-        pair.stretch = pair.stretch == 0 || course != pair.lookCourse ? 1 : pair.stretch + 1;
+        started = !Extended(pair, ability, tick, share, fullTicks);
+    }
+    if (started) {
+        StartStretch(pair, tick, share);
+        pair.seen.insert(fullTicks);
+        pair.stretchLengths.insert(fullTicks);
         pair.movedTick = tick;
     }
-    if (pair.stretch >= 3)
-        learned_.insert(ability);
     pair.lookTick = tick;
     pair.lookShare = share;
     pair.lookCourse = course;
+    pair.lookRates = rates;
     pair.lookFrozen = frozen;
+    pair.lookFullTicks = fullTicks;
 }
 
 TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
@@ -168,7 +351,7 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     // The game draws the sweep of a recharge, locked or not.
     bool drawn = SweepsDrawn() && truth.recharging && ShareDrawn(truth.share);
     if (drawn)
-        Look(pair, course, ability, tick, truth.share, truth.frozen);
+        Look(pair, key, tick, truth.share, truth.frozen, truth.fullTicks);
     if (!truth.recharging || truth.locked) {
         if (shown != 0)
             return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a button that is %s", where.c_str(), shown,
@@ -176,19 +359,20 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
                          clip);
         return {};
     }
-    auto length = lengths_.find(ability);
-    if (length != lengths_.end() && ShorterThanMinimum(length->second)) {
+    bool stale = Stale(pair, ability, truth.fullTicks);
+    if (!stale && ShorterThanMinimum(truth.fullTicks)) {
         if (shown != 0)
-            return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a recharge of %d ticks, shorter than "
+            return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a recharge of %.1f ticks, shorter than "
                                                         "MinSeconds=%d",
-                                                        where.c_str(), shown, length->second, settings_.minSeconds),
+                                                        where.c_str(), shown, truth.fullTicks, settings_.minSeconds),
                          clip);
         return {};
     }
     bool lastLookMoving = pair.lookTick >= 0 && pair.movedTick == pair.lookTick;
     bool ranOn = pair.lookTick >= 0 && pair.lookCourse == course && !pair.lookFrozen && !truth.frozen;
     // Seen standing at its last look, the add-on knows better than to count on.
-    bool knowable = drawn || ranOn || (pair.lookTick >= 0 && !lastLookMoving && pair.lookCourse == course);
+    bool knowable = (drawn || ranOn || (pair.lookTick >= 0 && !lastLookMoving && pair.lookCourse == course)) &&
+                    !stale && (!fromClock_ || movesInTick_);
     if (!knowable) {
         ++figures.unknowable;
         return {};
@@ -196,8 +380,16 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     TruthFault accuracy = CheckAccuracy(where, shown, seconds, clip, figures);
     if (accuracy.rule != TruthRule::None)
         return accuracy;
-    bool learned = learned_.count(ability) != 0;
-    bool due = learned && (drawn ? tick - pair.movedTick <= kStandTicks : ranOn && lastLookMoving);
+    bool moving = tick - pair.movedTick <= kStandTicks;
+    bool due;
+    // The last tick of a recharge whose rate changed may leave less than half a tick, which
+    // shows none.
+    if (!fromClock_)
+        due = (pair.ownLength > 0 || taught_.count(ability) != 0) && truth.msLeft > 60 &&
+              (drawn ? moving : ranOn && lastLookMoving);
+    else  // a stretch that spans a stand, a restart or a rate may not show it: only the last one counts
+        due = drawn && moving && pair.stretchSpread > 0 && truth.msLeft >= 1000 &&
+              (1.0 - truth.share) * pair.stretchSpread * kTickMs <= kDueUnsureMs;
     if (due && shown == 0)
         return Fault(TruthRule::NumberDue,
                      Format("%s shows no number with %d s true (%s)", where.c_str(), seconds,
@@ -253,6 +445,7 @@ TruthFault TruthCheck::CheckGlobalButton(int button, PlayFigures &figures)
 TruthFault TruthCheck::CheckFrame(PlayFigures &figures)
 {
     ++figures.frames;
+    fromClock_ = SweepFromClock();
     for (int button = 0; button < kAbilityButtons; ++button) {
         TruthFault fault = CheckAbilityButton(button, figures);
         if (fault.rule != TruthRule::None)

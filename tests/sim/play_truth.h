@@ -1,18 +1,25 @@
-// The numbers on the HUD held against the simulator's truth after every frame, by three rules:
+// The numbers on the HUD held against the simulator's truth after every frame, by these rules:
 // 1. a number is never more than a second from the true remaining seconds (rounded up);
 // 2. no number on a button whose ability is not recharging, or is locked;
-// 3. a number is shown as soon as the add-on can know it: its ability's length could be
-//    learned in this match (three looks at the sweep, rising steadily, close together in game
-//    time) and either the game draws the sweep now, moving within the last 15 ticks, or the
-//    sweep was last seen moving on this recharge and the recharge ran on as it was since.
+// 3. a number is shown as soon as the add-on can know it: a length right for the pair is
+//    known (two agreeing steps of its own at the rate it runs now, or, without them, every
+//    length its ability was taught in this match is the pair's) and either the game draws the
+//    sweep now, moving within the last 15 ticks, or the sweep was last seen moving on this
+//    recharge and the recharge ran on as it was since. Where the game draws the sweep from its
+//    clock, a step says little: a number is due once the pair's own looks pin its length so
+//    that the remaining time is known to a quarter of a second.
 // 4. a number at or under SoonSeconds is in SoonColor, one above it in Color, or in the
 //    game's own colour of the count text while Color is FFFFFF;
-// 5. no number on a recharge shorter than MinSeconds: an ability's own length, a global
+// 5. no number on a recharge shorter than MinSeconds: a pair's own length, a global
 //    ability's ticks left when the add-on first saw its recharge (at a frame); rule 3 does
 //    not hold there.
-// Where the sweep is not drawn and the recharge changed course since it was last seen (a stand,
-// a restart, a new use the add-on never saw), nobody can know the remaining time: rule 1 is
-// not held there, and those frames are counted apart.
+// Nobody can know the remaining time where the sweep is not drawn and the recharge changed
+// course since it was last seen (a stand, a restart, a new use or rate the add-on never saw);
+// where the length the add-on may hold is not the pair's (its rate changed and its own looks
+// do not yet show the new one beyond their noise, or it has none and its ability was taught
+// other lengths by other squads); and, where the game draws the sweep from its clock, until a
+// share rose within a tick (before, it cannot be told from a sweep stepping per tick at
+// another rate). Rule 1 is not held there, and those frames are counted apart.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +32,13 @@
 
 namespace sim {
 
-// Ticks between two looks at a sweep that count as close together.
-constexpr int kCloseLookTicks = 4;
 // A drawn sweep that stood longer than this since it last rose shows no number.
 constexpr int kStandTicks = 15;
+// A share seen unchanged after a longer gap than this may be another recharge's.
+constexpr int kStandSeenTicks = 4;
+// Where the sweep moves within a tick, a look after a longer gap than this may follow a stand
+// that its phase hides.
+constexpr int kMovingGapTicks = 2;
 
 struct PlayFigures {
     long matches = 0;
@@ -60,38 +70,65 @@ class TruthCheck {
 public:
     explicit TruthCheck(const PlaySettings &settings = PlaySettings()) : settings_(settings) {}
     void NewMatch(const PlayMatch &match);
-    // An event that changed the course of this owner's recharge of this ability.
-    void CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability);
+    // An event at this tick that changed the course of this owner's recharge of this ability;
+    // `rate` when it changed the rate it runs at.
+    void CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability, int32_t tick, bool rate);
     // After a frame: every ability and global button against the truth; the first fault.
     TruthFault CheckFrame(PlayFigures &figures);
 
 private:
+    struct Sight {
+        int32_t tick;
+        float share;
+    };
     struct Pair {
         int32_t lookTick = -1;
         float lookShare = 0;
         uint32_t lookCourse = 0;
+        uint32_t lookRates = 0;
         bool lookFrozen = false;
         int32_t movedTick = -1;
-        int stretch = 0;  // looks of the steady stretch the last look ends
+        int stretch = 0;  // rising looks of the stretch the last look ends
+        // Where the sweep moves within a tick: the lowest and highest share of the stretch's
+        // first and latest ticks, and the lengths all its looks allow.
+        std::vector<Sight> first, latest;
+        double low = 0, high = 0;  // high 0: no bound yet
+        double stretchSpread = 0;  // how closely the stretch pinned the length it runs at; 0 not
+        double lookFullTicks = 0;  // the pair's length when it was last looked at
+        double ownLength = 0;      // the length the add-on has from the pair's own looks; 0 none
+        // The lengths the pair's sweep was seen moving at since: what the add-on may have
+        // measured from its looks, a length between them where its looks span a change of rate.
+        std::set<double> seen;
+        std::set<double> stretchLengths;  // the lengths the stretch's looks were taken at
     };
+    using PairKey = std::tuple<uint32_t, uint32_t, uint32_t>;  // owner kind, owner, ability
     TruthFault CheckAbilityButton(int button, PlayFigures &figures);
     TruthFault CheckGlobalButton(int button, PlayFigures &figures);
-    void Look(Pair &pair, uint32_t course, uint32_t ability, int32_t tick, float share, bool frozen);
+    void Look(Pair &pair, const PairKey &key, int32_t tick, float share, bool frozen, double fullTicks);
+    void StartStretch(Pair &pair, int32_t tick, float share);
+    bool Bound(Pair &pair, int32_t tick, float share);
+    void Learned(Pair &pair, uint32_t ability, double fullTicks);
+    bool Extended(Pair &pair, uint32_t ability, int32_t tick, float share, double fullTicks);
+    void SweepMovesInTick();
+    // Whether the length the add-on may hold for the pair is not the one it runs at now.
+    bool Stale(const Pair &pair, uint32_t ability, double fullTicks) const;
     // Rule 4 for a number shown; none when it has none.
     TruthFault CheckColour(const std::string &where, int shown, uint32_t colour, const std::string &clip) const;
-    bool ShorterThanMinimum(int ticks) const;
+    bool ShorterThanMinimum(double ticks) const;
 
     PlaySettings settings_;
-    std::map<uint32_t, int> lengths_;  // ability: its recharge in ticks
     // Per global button, as the add-on follows it: the ticks left when its recharge was first
     // seen, and at the frame before.
     int globalFirstTicks_[8] = {};
     int globalLastTicks_[8] = {};
 
-    using PairKey = std::tuple<uint32_t, uint32_t, uint32_t>;  // owner kind, owner, ability
     std::map<PairKey, Pair> pairs_;
     std::map<PairKey, uint32_t> courses_;
-    std::set<uint32_t> learned_;
+    std::map<PairKey, uint32_t> rates_;           // the changes of course that changed the rate
+    std::map<PairKey, int32_t> courseTicks_;     // the tick of each pair's last change of course
+    std::map<uint32_t, std::set<double>> taught_;  // per ability, the lengths its squads taught
+    bool fromClock_ = false;                      // the match's sweeps are drawn from the clock
+    bool movesInTick_ = false;                    // and a share rose within a tick
 };
 
 } // namespace sim

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "play_random.h"
@@ -17,18 +18,23 @@ namespace {
 constexpr DWORD kShrinkMs = 120000;
 constexpr int kFailuresShrunk = 4;
 
-void ReportFigures(const PlayFigures &figures, uint32_t first)
+void ReportFigures(const PlayFigures &figures, uint32_t first, const std::string &model)
 {
     Note("random play from seed %u: %ld matches, %ld frames, %ld numbers compared with the truth, %ld button frames "
-         "nobody could know (not compared), %ld violations",
-         first, figures.matches, figures.frames, figures.compared, figures.unknowable, figures.violations);
+         "nobody could know (not compared), %ld violations; model %s",
+         first, figures.matches, figures.frames, figures.compared, figures.unknowable, figures.violations,
+         model.c_str());
 }
 
 // Random matches from a seed on, played with these settings; each failure names its seed, the
 // events before it, and the shortest list it could be shrunk to, ready for a scenario; the run
 // goes on to the other seeds and fails at its end.
-void PlayRandomMatches(const Context &ctx, uint32_t first, uint32_t count, const PlaySettings &settings)
+void PlayRandomMatches(const Context &ctx, uint32_t first, uint32_t count, const PlaySettings &settings,
+                       const std::string &modelName = "basic")
 {
+    PlayModel model;
+    Expect(PlayModelNamed(modelName, &model), "a model of the game: basic, pace, clock, rates, lengths or mixed, given %s",
+           modelName.c_str());
     StartRechargeHost(ctx, settings.IniLines(), nullptr, true);
     static World world;
     HudThread hud;
@@ -36,7 +42,7 @@ void PlayRandomMatches(const Context &ctx, uint32_t first, uint32_t count, const
     std::string failed;
     int failures = 0;
     for (uint32_t seed = first; seed < first + count; ++seed) {
-        RandomMatch played = PlayRandomMatch(seed, run);
+        RandomMatch played = PlayRandomMatch(seed, run, model);
         if (played.failedAt < 0)
             continue;
         TruthFault fault = run.Fault();
@@ -56,19 +62,28 @@ void PlayRandomMatches(const Context &ctx, uint32_t first, uint32_t count, const
         Note("random match %u shrunk to %zu events, failing with \"%s\":\n%s\n", seed, shrunk.events.size(),
              run.Fault().what.c_str(), DescribeMatch(shrunk).c_str());
     }
-    ReportFigures(run.figures, first);
+    ReportFigures(run.figures, first, modelName);
     Expect(failures == 0, "no random match to fail, %d failed (seeds%s)", failures, failed.c_str());
 }
 
 } // namespace
 
-// Random matches with the default settings ("FIRST+COUNT", 1+50 unless given).
+// Random matches with the default settings ("FIRST+COUNT", 1+50 unless given), in a model of
+// the game ("MODEL:FIRST+COUNT"; basic unless given).
 SCENARIO(recharge_random_play)
 {
     unsigned first = 1, count = 50;
-    if (!ctx.variant.empty())
-        Expect(sscanf(ctx.variant.c_str(), "%u+%u", &first, &count) == 2, "FIRST+COUNT, given %s", ctx.variant.c_str());
-    PlayRandomMatches(ctx, first, count, PlaySettings());
+    char model[16] = "basic";
+    const char *counts = ctx.variant.c_str();
+    if (const char *colon = std::strchr(counts, ':')) {
+        Expect(colon - counts < static_cast<long>(sizeof model), "a model's name, given %s", counts);
+        std::memcpy(model, counts, static_cast<size_t>(colon - counts));
+        model[colon - counts] = '\0';
+        counts = colon + 1;
+    }
+    if (*counts)
+        Expect(sscanf(counts, "%u+%u", &first, &count) == 2, "[MODEL:]FIRST+COUNT, given %s", ctx.variant.c_str());
+    PlayRandomMatches(ctx, first, count, PlaySettings(), model);
 }
 
 // Random matches with the last five seconds in SoonColor and no number for recharges under
@@ -90,8 +105,10 @@ SCENARIO(recharge_random_tuned)
 
 namespace {
 
-// Plays the match, every frame held against the truth; fails on the first fault.
-void ExpectTruthThroughout(const Context &ctx, const char *text, const PlaySettings &settings = PlaySettings())
+// Plays the match, every frame held against the truth; fails on the first fault, and, unless
+// `anyNumbers` is false, when no number was shown to compare.
+void ExpectTruthThroughout(const Context &ctx, const char *text, const PlaySettings &settings = PlaySettings(),
+                           bool anyNumbers = true)
 {
     StartRechargeHost(ctx, settings.IniLines(), nullptr, true);
     static World world;
@@ -99,7 +116,9 @@ void ExpectTruthThroughout(const Context &ctx, const char *text, const PlaySetti
     PlayRun run(hud, world, settings);
     long failed = run.Play(ParseMatch(text));
     Expect(failed < 0, "every frame as the truth has it: %s", run.Fault().what.c_str());
-    Expect(run.figures.compared > 0, "numbers shown to compare with the truth");
+    Expect(!anyNumbers || run.figures.compared > 0, "numbers shown to compare with the truth");
+    Note("%ld frames, %ld numbers compared with the truth, %ld button frames nobody could know", run.figures.frames,
+         run.figures.compared, run.figures.unknowable);
 }
 
 } // namespace
@@ -209,4 +228,18 @@ SCENARIO(recharge_reuse_same_share)
     ExpectTruthThroughout(ctx, "ability 7 40; squad 1 1281 7; squad 1 1282 7;"
                                "select 1; play 2 1; use 1 7; play 5 1; select 0; play 1 1; use 0 7; play 1 1;"
                                "select 1; play 50 1; use 0 7; tick 1; select 0; frames 4; play 10 4");
+}
+
+// A match in the text form from a file, every frame held against the truth: a failure random
+// play printed, replayed ("recharge_replay:FILE", FILE as Wine names it, Z:\... for a Linux path).
+SCENARIO(recharge_replay)
+{
+    FILE *file = std::fopen(ctx.variant.c_str(), "rb");
+    Expect(file != nullptr, "a match text at %s", ctx.variant.c_str());
+    std::string text;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, got);
+    std::fclose(file);
+    ExpectTruthThroughout(ctx, text.c_str(), PlaySettings(), false);
 }
