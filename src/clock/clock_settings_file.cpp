@@ -67,7 +67,7 @@ bool ClockSettingsFileReRead(uint32_t now)
     CopyClockSettingsPath(path);
     SettingsFileFound found;
     SettingsFileLook look = LookAtSettingsFile(g_watch, SettingsFileProbeAt(path), false, &found);
-    return Act(DecideSettingsFile(g_watch, look, found.writeTime), found, path);
+    return Act(DecideSettingsFile(g_watch, look, found), found, path);
 }
 
 const ClockSettings &ClockFileSettings()

@@ -6,7 +6,7 @@
 // Orvane.ini at the clock's settings path. A read takes the file twice over: with the place it
 // names, and with Under for the top fallback, so that the fallback never opens the file. A
 // file that cannot be read (held by another program, above 64 KiB) keeps the values read
-// last, every default before the first read, and is reported once per write time.
+// last, every default before the first read, and is reported once per write time and size.
 
 // showClock's read: the file looked at even when unchanged; a file that is gone gives every
 // default.
