@@ -34,7 +34,8 @@ SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook loo
 {
     switch (look) {
     case SettingsFileLook::Readable:
-        SettingsFileRead(watch, found);
+        watch.inForce = found;
+        watch.reported = SettingsFileFound{0, 0};
         return SettingsFileAction::Read;
     case SettingsFileLook::Locked:
         if (SameFile(watch.reported, found))
@@ -52,12 +53,6 @@ SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook loo
         break;
     }
     return SettingsFileAction::Keep;
-}
-
-void SettingsFileRead(SettingsWatch &watch, const SettingsFileFound &found)
-{
-    watch.inForce = found;
-    watch.reported = SettingsFileFound{0, 0};
 }
 
 SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const SettingsFileProbe &probe,

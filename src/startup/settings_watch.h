@@ -69,8 +69,6 @@ SettingsFileLook LookAtSettingsFile(const SettingsWatch &watch, const SettingsFi
 // takes the file found as the one in force; a locked file does not, so the next look tries it
 // again, and is said once per write time and size.
 SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook look, const SettingsFileFound &found);
-// The file found was read (here or by another look): its values are in force.
-void SettingsFileRead(SettingsWatch &watch, const SettingsFileFound &found);
 
 // The HUD thread's check: a due look and its decision; Keep when none is due. `found` receives
 // what the look found, for the caller's line.
