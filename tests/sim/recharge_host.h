@@ -46,6 +46,9 @@ std::string GlobalNumberClip(int button);
 size_t CountCalls(const std::string &command, const std::string &path);
 // Every call whose path or first argument names the button.
 size_t CallsOnButton(int button);
+// The movie's calls since they were last cleared, but for the checks that a shown number's
+// copy is still there (at most one per copy every three seconds, whatever else happens).
+size_t CallsBesideChecks();
 
 // The line of a host whose global ability button update is not where DOW2.exe 3.19 has it.
 constexpr char kGlobalUpdateNotHooked[] = "global ability button update not at 01118B4C: no number on a global ability "

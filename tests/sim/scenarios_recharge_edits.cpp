@@ -160,7 +160,7 @@ SCENARIO(recharge_edits)
                    CallsOn("Receive_SetMovieClipScale", copy));
             ExpectPlacedFor(copy, 62.5, 44, 2.5);
         }
-        Expect(MovieCalls(TheHudMovie()).size() == 6, "nothing else sent, found %zu", MovieCalls(TheHudMovie()).size());
+        Expect(CallsBesideChecks() == 6, "nothing else sent, found %zu", CallsBesideChecks());
         Expect(HasRechargeLine(ctx, ReReadLine(1, 40, 0xFFFFFF, 0, 5)), "the re-read line");
         ExpectTrueNumbers("at the new size");
         return;
@@ -176,9 +176,8 @@ SCENARIO(recharge_edits)
             "both numbers in 00FF00");
         PlayFramesFor(match.hud, 300);
         Expect(CallsOn("Receive_SetTextColor", "ability_btn00.ov_cd.count_text") == 1 &&
-                   CallsOn("Receive_SetTextColor", "ability_btn01.ov_cd.count_text") == 1 &&
-                   MovieCalls(TheHudMovie()).size() == 2,
-               "one colour command per copy and nothing else, found %zu commands", MovieCalls(TheHudMovie()).size());
+                   CallsOn("Receive_SetTextColor", "ability_btn01.ov_cd.count_text") == 1 && CallsBesideChecks() == 2,
+               "one colour command per copy and nothing else, found %zu commands", CallsBesideChecks());
         ClearMovieCalls(TheHudMovie());
         EditQuellinIni(ctx, "Color=FFFFFF\r\n");
         ExpectWithinASecond(match.hud,
