@@ -54,6 +54,11 @@ size_t CallsBesideChecks();
 constexpr char kGlobalUpdateNotHooked[] = "global ability button update not at 01118B4C: no number on a global ability "
                                           "button unless the game updates it as an ability button (then guessed from "
                                           "its sweep)";
+// The line of a host whose ability button update is not where DOW2.exe 3.19 has it, the global
+// one not hooked either.
+constexpr char kAbilityUpdateNotHooked[] = "ability button update not at 0111AFBC: no number on the 16 ability "
+                                           "buttons, nor on the global ability buttons (their own update is not "
+                                           "hooked either)";
 
 // The recharge log's lines.
 std::vector<std::string> RechargeLines(const Context &ctx);
