@@ -78,8 +78,14 @@ bool MakeCopy(const Button &button, CopyState &state, NumberCopy copy, const Rec
     char path[96];
     FormatBounded(path, sizeof path, "%s/count", button.slash);
     if (!MovieDuplicateClip(button.movie, path, CopyName(copy))) {
-        if (NoteCopyFailure(g_copyFailures[button.slot], button.movie, GetTickCount()))
+        if (!NoteCopyFailure(g_copyFailures[button.slot], button.movie, GetTickCount()))
+            return false;
+        // ov_cd is the copy a number takes first; another that fails is named.
+        if (copy == kCopyColored)
             RechargeLogWrite("%s: no count clip to copy - no number on this button", button.slash);
+        else
+            RechargeLogWrite("%s: the count clip could not be copied as %s - no number on this button", button.slash,
+                             CopyName(copy));
         return false;
     }
     ForgetCopyFailure(g_copyFailures[button.slot], button.movie);

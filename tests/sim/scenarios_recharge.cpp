@@ -316,6 +316,37 @@ SCENARIO(recharge_no_count_clip)
     Expect(CountMessages(log, line) == 1, "still the one line, found %zu", CountMessages(log, line));
 }
 
+// The button's count clip dropped by the game after its number's first copy was made: the
+// copy for the last seconds ("soon", SoonSeconds=5), or the one in the game's own colour once
+// Color=00FF00 went back to FFFFFF ("own"), cannot be made, and its line names that copy.
+SCENARIO(recharge_copy_refused)
+{
+    bool soon = ctx.variant == "soon";
+    const std::string copy = NumberClip(0) + (soon ? "_soon" : "_own");
+    StartRechargeHost(ctx, soon ? "SoonSeconds=5\r\n" : "Color=00FF00\r\n");
+    SquadMatch &match = StartSquadMatch({kShield}, 3);
+    UseAbility(match.squad, kShield);
+    match.hud.PlayTicks(match.world, 5);
+    Expect(ShownOnButton(0).copy == NumberClip(0), "the number in its first copy");
+    RemoveClip(TheHudMovie(), "ability_btn00.count");
+    if (soon) {
+        while (TrueSecondsLeft(0) > 4)
+            match.hud.PlayTicks(match.world, 1);
+    } else {
+        WriteEditedFile(InWork(ctx, L"Quellin.ini"), "[Quellin]\r\nColor=FFFFFF\r\n");
+        FramesUntil(match.hud, [&ctx] { return HasRechargeLine(ctx, "Quellin.ini re-read"); }, 5000);
+        match.hud.PlayTicks(match.world, 2);
+    }
+    Expect(CountCalls("Receive_DuplicateMovieClip", "/ability_btn00/count") == 2 &&
+               !ClipState(TheHudMovie(), copy).exists,
+           "%s tried and not made", copy.c_str());
+    std::string line =
+        "/ability_btn00: the count clip could not be copied as " + copy.substr(copy.find('.') + 1) +
+        " - no number on this button";
+    Expect(HasRechargeLine(ctx, line), "the line \"%s\"", line.c_str());
+    Expect(!HasRechargeLine(ctx, "/ability_btn00: no count clip to copy"), "no line of a first copy that failed");
+}
+
 // Host objects that fail their tests get no command and cause no crash: a movie whose
 // virtual table lies outside the read-only data, an identification path that cannot be
 // read, a slash path without a NUL.
