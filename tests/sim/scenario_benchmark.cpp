@@ -153,6 +153,18 @@ Minute PlayMinute(BenchmarkHud &bench)
     return minute;
 }
 
+// Frames paced at 60 a second for `ms`: the seconds they took, and the frames run.
+double PlayAtSixtyFrames(BenchmarkHud &bench, DWORD ms, long *frames)
+{
+    long before = bench.hud.FramesRun();
+    DWORD start = GetTickCount();
+    bench.hud.StartFreeRunning(16);
+    Sleep(ms);
+    bench.hud.StopFreeRunning();
+    *frames = bench.hud.FramesRun() - before;
+    return (GetTickCount() - start) / 1000.0;
+}
+
 void NoteMinute(const char *what, const Minute &minute)
 {
     Note("%s: %.2f movie commands per second, %.2f of them texts and %.2f existence checks of the shown copies "
@@ -173,13 +185,9 @@ void ReportCopyChecks(BenchmarkHud &bench, int buttons)
     for (int button = 0; button < kGlobalButtons; ++button)
         shown += ShownGlobalSeconds(button) > 0;
     ClearMovieCalls(TheHudMovie());
-    long framesBefore = bench.hud.FramesRun();
-    DWORD start = GetTickCount();
-    bench.hud.StartFreeRunning(16);
-    Sleep(7000);
-    bench.hud.StopFreeRunning();
-    double seconds = (GetTickCount() - start) / 1000.0;
-    double updates = static_cast<double>(bench.hud.FramesRun() - framesBefore) * buttons;
+    long frames = 0;
+    double seconds = PlayAtSixtyFrames(bench, 7000, &frames);
+    double updates = static_cast<double>(frames) * buttons;
     std::map<std::string, DWORD> lastOfCopy;
     DWORD last = 0, closest = 0xFFFFFFFFu, closestOfCopy = 0xFFFFFFFFu;
     size_t checks = 0, others = 0;
@@ -209,13 +217,8 @@ void ReportCopyChecks(BenchmarkHud &bench, int buttons)
 void ReportFileQueries(BenchmarkHud &bench)
 {
     ResetFileAttributeQueryCount();
-    long framesBefore = bench.hud.FramesRun();
-    DWORD start = GetTickCount();
-    bench.hud.StartFreeRunning(16);
-    Sleep(5000);
-    bench.hud.StopFreeRunning();
-    double seconds = (GetTickCount() - start) / 1000.0;
-    double frames = static_cast<double>(bench.hud.FramesRun() - framesBefore);
+    long frames = 0;
+    double seconds = PlayAtSixtyFrames(bench, 5000, &frames);
     Note("frames of all 24 buttons paced at 60 per second for %.1f s (%.0f frames per second ran): %.2f file "
          "attribute queries of Quellin.ini per second (goal at most 1; %.2f of all files)",
          seconds, frames / seconds, QuellinIniQueriesCounted() / seconds, FileAttributeQueriesCounted() / seconds);

@@ -66,53 +66,60 @@ void ExpectBackAfterLoss(HudThread &hud, World &world, const std::string &copy, 
     Note("%s right for the %d ticks to its end", what, ticks);
 }
 
+// The copies removed mid-recharge: an ability button's number ("ability", DigitSize=20,
+// Color=40C0FF, 29 s left of 40), a global button's in the game's exact seconds ("global", 20 s
+// left of 30), and the copy of an ability button's last seconds ("soon", SoonSeconds=10, 9 s
+// left of 15).
+struct Loss {
+    const char *variant;
+    const char *settings;
+    bool global;
+    uint32_t ability;
+    int secondsLeft;   // when the copy is removed
+    const char *copy;  // its name beside the button's count clip
+    uint32_t color;
+    int digitSize;
+};
+
+const Loss kLosses[] = {
+    {"ability", "DigitSize=20\r\nColor=40C0FF\r\n", false, kBolt, 29, "ov_cd", 0x40C0FF, 20},
+    {"global", "", true, kOrbital, 20, "ov_cd", kGameCountTextColor, 26},
+    {"soon", "SoonSeconds=10\r\n", false, kShield, 9, "ov_cd_soon", kSoonColor, 26},
+};
+
 } // namespace
 
-// The number's copy removed while 29 s of the recharge remain: back in the copy's place, size
-// and colour (DigitSize=20, Color=40C0FF), and right to the end.
 SCENARIO(recharge_copy_lost)
 {
-    StartRechargeHost(ctx, "DigitSize=20\r\nColor=40C0FF\r\n");
+    const Loss *loss = nullptr;
+    for (const Loss &each : kLosses)
+        if (ctx.variant == each.variant)
+            loss = &each;
+    if (!loss)
+        Fail("a copy lost: ability, global or soon; given %s", ctx.variant.c_str());
+    StartRechargeHost(ctx, loss->settings, nullptr, loss->global);
     DefineAbility(kBolt, 400);
-    SquadPlay &play = PlaySelectedSquad({kBolt}, 5);
-    UseAbility(play.squad, kBolt);
-    while (TrueSecondsLeft(0) > 29)
-        play.hud.PlayTicks(play.world, 1);
-    ExpectBackAfterLoss(play.hud, play.world, NumberClip(0), [] { return ShownOnButton(0); },
-                        [] { return TrueSecondsLeft(0); }, 0x40C0FF, false, "ability button 0");
-    ExpectPlaced(NumberClip(0), 20);
-    Expect(CountCalls("Receive_DuplicateMovieClip", "/ability_btn00/count") == 2, "the copy made twice in all");
-}
-
-// The same on a global ability button, whose seconds are the game's exact ones.
-SCENARIO(global_copy_lost)
-{
-    StartRechargeHost(ctx, "", nullptr, true);
-    DefineAbility(kOrbital, 300);
-    SetGlobalAbility(0, 0, 0x50, kOrbital);
-    static World world;
-    HostSimulatePre(world);
-    HudThread hud;
-    hud.PlayTicks(world, 10);
-    UseGlobalAbility(0);
-    while (TrueGlobalSecondsLeft(0) > 20)
-        hud.PlayTicks(world, 1);
-    ExpectBackAfterLoss(hud, world, GlobalNumberClip(0), [] { return ShownOnGlobalButton(0); },
-                        [] { return TrueGlobalSecondsLeft(0); }, kGameCountTextColor, true, "global button 0");
-    ExpectPlaced(GlobalNumberClip(0), 26);
-}
-
-// The copy of the last seconds removed while it shows them: back in SoonColor within the last
-// seconds, and right to the end.
-SCENARIO(recharge_soon_copy_lost)
-{
-    StartRechargeHost(ctx, "SoonSeconds=10\r\n");
     DefineAbility(kShield, 150);
-    SquadPlay &play = PlaySelectedSquad({kShield}, 5);
-    UseAbility(play.squad, kShield);
-    while (TrueSecondsLeft(0) > 9)
+    DefineAbility(kOrbital, 300);
+    if (loss->global)
+        SetGlobalAbility(0, 0, 0x50, kOrbital);
+    SquadPlay &play = PlaySelectedSquad({loss->global ? kBolt : loss->ability}, 10);
+    bool global = loss->global;
+    auto shown = [global] { return global ? ShownOnGlobalButton(0) : ShownOnButton(0); };
+    auto truth = [global] { return global ? TrueGlobalSecondsLeft(0) : TrueSecondsLeft(0); };
+    if (global)
+        UseGlobalAbility(0);
+    else
+        UseAbility(play.squad, loss->ability);
+    while (truth() > loss->secondsLeft)
         play.hud.PlayTicks(play.world, 1);
-    ExpectBackAfterLoss(play.hud, play.world, NumberClip(0) + "_soon", [] { return ShownOnButton(0); },
-                        [] { return TrueSecondsLeft(0); }, kSoonColor, false, "the last seconds of ability button 0");
-    ExpectPlaced(NumberClip(0) + "_soon", 26);
+    const std::string copy = std::string(global ? "global_abilities.global_btn00." : "ability_btn00.") + loss->copy;
+    ExpectBackAfterLoss(play.hud, play.world, copy, shown, truth, loss->color, global,
+                        global ? "global button 0" : "ability button 0");
+    ExpectPlaced(copy, loss->digitSize);
+    // The soon copy came after ov_cd.
+    size_t copies = std::string(loss->copy) == "ov_cd" ? 1 : 2;
+    const char *source = global ? "/global_abilities/global_btn00/count" : "/ability_btn00/count";
+    Expect(CountCalls("Receive_DuplicateMovieClip", source) == copies + 1,
+           "the %zu copies made once each and the lost one again", copies);
 }
