@@ -41,8 +41,8 @@ void ReadBoth(wchar_t *path, ClockSettings &file, ClockSettings &under)
     ParseClockSettings(ini, false, under);
 }
 
-// The line of a file that was not read; true when it was read.
-bool Said(SettingsFileAction action, const SettingsFileFound &found)
+// True when the file is to be read; otherwise its line, when it has one.
+bool FileToRead(SettingsFileAction action, const SettingsFileFound &found)
 {
     if (action == SettingsFileAction::Read)
         return true;
@@ -68,7 +68,7 @@ void ReadClockSettingsFile()
     SettingsWatch watch{};
     SettingsFileFound found;
     ClockRead read;
-    if (Said(FirstLookAtSettingsFile(watch, SettingsFileProbeAt(path), &found), found)) {
+    if (FileToRead(FirstLookAtSettingsFile(watch, SettingsFileProbeAt(path), &found), found)) {
         ReadBoth(path, read.file, read.under);
     } else {
         if (PublishedSequence(g_handedSequence) != 0)
@@ -103,7 +103,7 @@ bool ClockSettingsFileReRead(uint32_t now)
     CopyClockSettingsPath(path);
     SettingsFileFound found;
     SettingsFileLook look = LookAtSettingsFile(g_watch, SettingsFileProbeAt(path), false, &found);
-    if (!Said(DecideSettingsFile(g_watch, look, found), found))
+    if (!FileToRead(DecideSettingsFile(g_watch, look, found), found))
         return false;
     ReadBoth(path, g_fileSettings, g_underSettings);
     return true;
