@@ -4,8 +4,9 @@
 #   and with MinSeconds set, under callgrind;
 # - instructions of the portable part of one clock frame whose time text is unchanged;
 # - the time quellin-check takes over the tests' synthetic executables, natively;
-# - movie commands per button update and per second of game time, and heap allocations on
-#   the hooked paths, from a steady simulated HUD in Wine; the same minute with SoonSeconds=5
+# - movie commands per button update and per second of game time, the existence checks of the
+#   shown numbers' copies per second at 60 frames a second, and heap allocations on the hooked
+#   paths, from a steady simulated HUD in Wine; the same minute with SoonSeconds=5
 #   (its crossings into the last seconds), and Quellin.ini's attribute queries at 60 frames a second;
 # - the clock's movie commands per frame and per second of game time, its file attribute
 #   queries per second of frames at 60 per second and its heap allocations, in Wine.

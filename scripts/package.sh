@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The player package: build/Quellin-<version>.zip with Quellin.dll, quellin-check.exe, a
-# Quellin.ini holding every default, and README.txt. Sets up the machine like the other
-# commands, builds the windows preset and prints the package's path last.
+# Quellin.ini holding every default, and README.txt, the two text files with Windows line
+# endings (CRLF) whatever the repository holds: Notepad before Windows 10 1809 runs lines
+# ended by LF alone together. Sets up the machine like the other commands, builds the windows
+# preset and prints the package's path last.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -20,9 +22,11 @@ import zipfile
 
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as package:
     for source, name in (("build/windows/src/Quellin.dll", "Quellin.dll"),
-                         ("build/windows/src/quellin-check.exe", "quellin-check.exe"),
-                         ("packaging/Quellin.ini", "Quellin.ini"),
-                         ("packaging/README.txt", "README.txt")):
+                         ("build/windows/src/quellin-check.exe", "quellin-check.exe")):
         package.write(source, name)
+    for source, name in (("packaging/Quellin.ini", "Quellin.ini"), ("packaging/README.txt", "README.txt")):
+        with open(source, "rb") as text:
+            lines = text.read().replace(b"\r\n", b"\n").split(b"\n")
+        package.writestr(name, b"\r\n".join(lines))
 PY
 echo "$root/$package"

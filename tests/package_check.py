@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the player package: exactly Quellin.dll, quellin-check.exe, Quellin.ini and
-README.txt; the two programs as built, with the same version resource; README.txt telling
+README.txt; every line of the two text files ended by CRLF; the two programs as built, with
+the same version resource; README.txt telling
 how to install and uninstall, what the numbers and the clock are and what to do when
 something is off; the ini read back by the add-on's own settings reader (ini_defaults.exe
 under Wine) with the values of no file at all, and the traps its comments warn of read by
@@ -40,6 +41,17 @@ with zipfile.ZipFile(package) as archive:
                     failures.append(f"quellin-check.exe's {key} as Quellin.dll's, {exe[1].get(key)!r}")
             if exe[1].get("OriginalFilename") != "quellin-check.exe":
                 failures.append("quellin-check.exe's OriginalFilename quellin-check.exe")
+
+    # Every text file ends each of its lines with CRLF: Notepad before Windows 10 1809 runs lines
+    # ended by LF alone together.
+    for name in (name for name in names if not name.endswith((".dll", ".exe"))):
+        data = archive.read(name)
+        by_lf = data.count(b"\n") - data.count(b"\r\n")
+        by_cr = data.count(b"\r") - data.count(b"\r\n")
+        unended = "" if data.endswith(b"\r\n") else ", the last line unended"
+        if by_lf or by_cr or unended:
+            failures.append(f"every line of {name} ended by CRLF, found {by_lf} ended by LF alone, {by_cr} by CR "
+                            f"alone{unended}")
 
     # Each part of README.txt, under its heading, says what a player needs there.
     readme = archive.read("README.txt").decode().replace("\r\n", "\n") if "README.txt" in names else ""
@@ -97,6 +109,7 @@ with zipfile.ZipFile(package) as archive:
 for failure in failures:
     print(f"FAILED: expected {failure}")
 if not failures:
-    print(f"passed: {package} holds {', '.join(expected)}, one version resource; its README.txt tells each part; "
-          "its ini reads back as the defaults and its traps as its comments warn")
+    print(f"passed: {package} holds {', '.join(expected)}, one version resource; its text files end every line "
+          "with CRLF; its README.txt tells each part; its ini reads back as the defaults and its traps as its "
+          "comments warn")
 sys.exit(1 if failures else 0)

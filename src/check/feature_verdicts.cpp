@@ -63,27 +63,48 @@ bool NumbersOn(const HostFindings &f)
     return RechargeNumbersPlaced(f.setProgress) && f.simulate == 1 && f.readOnlyData;
 }
 
+// Only the two button updates draw numbers: the ability buttons' and the global buttons' own.
+bool AbilityButtonsDrawn(const HostFindings &f)
+{
+    return f.abilityButtonUpdate == 1 && f.abilityUpdateFunction;
+}
+
+bool GlobalButtonsDrawn(const HostFindings &f)
+{
+    return GlobalButtonsExact(f.globalTicksReadable, f.globalButtonUpdate) && f.globalUpdateFunction;
+}
+
 void DecideNumbers(const HostFindings &f, FeatureVerdict &verdict)
 {
-    if (!RechargeNumbersPlaced(f.setProgress))
+    if (!RechargeNumbersPlaced(f.setProgress)) {
         Off(verdict, "the game's button code is not as in DOW2.exe 3.19");
-    else if (f.simulate != 1)
+    } else if (f.simulate != 1) {
         Off(verdict, kNoMatchSeen);
-    else if (!f.readOnlyData)
+    } else if (!f.readOnlyData) {
         MoviesUnrecognised(verdict);
-    else
+    } else if (AbilityButtonsDrawn(f)) {
         Works(verdict);
+    } else if (GlobalButtonsDrawn(f)) {
+        Works(verdict);
+        Without(verdict, "the 16 ability buttons: numbers only on the global ability buttons, in exact seconds");
+    } else {
+        Off(verdict, "no number on any button: neither the ability buttons' update nor the global buttons' is as in "
+                     "DOW2.exe 3.19");
+    }
 }
 
 void DecideGlobalExact(const HostFindings &f, FeatureVerdict &verdict)
 {
     if (!NumbersOn(f))
         Off(verdict, kNoNumbers);
-    else if (!GlobalButtonsExact(f.globalTicksReadable, f.globalButtonUpdate) || !f.globalUpdateFunction)
+    else if (GlobalButtonsDrawn(f))
+        Works(verdict);
+    else if (AbilityButtonsDrawn(f))
         Off(verdict, "a global button gets a number only if the game updates it as an ability button, guessed from "
                      "its sweep");
     else
-        Works(verdict);
+        Off(verdict, "no number on a global button: neither its own update nor the ability buttons' is as in "
+                     "DOW2.exe 3.19");
 }
 
 void DecideNumbersWithoutSweep(const HostFindings &f, FeatureVerdict &verdict)
@@ -92,8 +113,8 @@ void DecideNumbersWithoutSweep(const HostFindings &f, FeatureVerdict &verdict)
         Off(verdict, kNoNumbers);
         return;
     }
-    if (f.abilityButtonUpdate != 1 || !f.abilityUpdateFunction) {
-        Off(verdict, "a button shows a number only while the game draws its own sweep on it");
+    if (!AbilityButtonsDrawn(f)) {
+        Off(verdict, "no number on an ability button at all: their update is not as in DOW2.exe 3.19");
         return;
     }
     Works(verdict);

@@ -360,10 +360,10 @@ void RechargeLines(const Checker &c, const HostFindings &f)
                       "other recharge place)");
         return;
     }
-    PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE,
-                      GlobalButtonsExact(f.globalTicksReadable, f.globalButtonUpdate) ? 1 : 0);
+    bool globalExact = GlobalButtonsExact(f.globalTicksReadable, f.globalButtonUpdate);
+    PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, globalExact ? 1 : 0);
     Say(c.output, "  %s", line);
-    if (PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, f.abilityButtonUpdate))
+    if (AbilityButtonUpdateLine(line, sizeof line, f.abilityButtonUpdate, globalExact))
         Say(c.output, "  %s", line);
     if (!ReasonsCallTried(f.abilityButtonUpdate)) {
         Say(c.output, "  (no reasons call line: the add-on redirects that call only inside the update it hooked)");

@@ -82,7 +82,8 @@ void ClockFrame(HudForm *form, ClockHost host)
     if (!movie)
         return;
     uint32_t now = GetTickCount();
-    if (ClockSettingsFileReRead(now))
+    // What showClock read, or an edit found here: the clock made again with it.
+    if (TakeHandedClockSettings() || ClockSettingsFileReRead(now))
         TakeEditedSettings();
     if (LeaveOldClockMovie(movie, host))
         EndTopFallbackOnHide();

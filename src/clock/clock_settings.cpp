@@ -25,15 +25,6 @@ bool SameIgnoringCase(const wchar_t *text, const char *word)
 
 } // namespace
 
-void StoreClockSettings(ClockSettings &to, const ClockSettings &from)
-{
-    static_assert(sizeof(ClockSettings) == 16 * sizeof(uint32_t), "sixteen words");
-    auto *words = reinterpret_cast<uint32_t *>(&to);
-    const auto *source = reinterpret_cast<const uint32_t *>(&from);
-    for (int i = 0; i < 16; ++i)
-        __atomic_store_n(&words[i], source[i], __ATOMIC_RELAXED);
-}
-
 void DefaultClockSettings(bool useConfiguredPlace, ClockSettings &out)
 {
     ParseClockSettings(NoSettingsFile(), useConfiguredPlace, out);

@@ -12,9 +12,9 @@ enum ClockPlace : int32_t {
     kPlaceMinimap = 4,  // the minimap panel
 };
 
-// The [Orvane] section of Orvane.ini. The frame thread reads it while showClock may read the
-// file again on another thread: every field is one 32-bit word, written in key order.
-struct ClockSettings {  // sixteen 32-bit words
+// The [Orvane] section of Orvane.ini: sixteen 32-bit words, so that a read is handed from
+// showClock's thread to the frames' as whole words (clock_settings_file.h).
+struct ClockSettings {
     int32_t enabled;
     int32_t place;  // a ClockPlace
     int32_t fontSize;
@@ -38,10 +38,6 @@ constexpr unsigned kClockTextChars = 16;  // "Place" and "Color": 15 characters 
 // Reads the sixteen keys in their order into `out`, defaults following the place, values kept
 // within their bounds. With useConfiguredPlace false the place is Under whatever the file says.
 void ParseClockSettings(const SettingsIni &ini, bool useConfiguredPlace, ClockSettings &out);
-
-// Copies the record a word at a time, in key order, each word whole: another thread may read
-// the record meanwhile.
-void StoreClockSettings(ClockSettings &to, const ClockSettings &from);
 
 // Every key's default, as for a file that is not there.
 void DefaultClockSettings(bool useConfiguredPlace, ClockSettings &out);

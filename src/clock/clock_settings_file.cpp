@@ -1,7 +1,10 @@
 #include "clock/clock_settings_file.h"
 
+#include <cstring>
+
 #include "core/match_core.h"
 #include "startup/addon_paths.h"
+#include "startup/published_record.h"
 #include "startup/settings_file_probe.h"
 #include "startup/settings_ini_file.h"
 #include "startup/settings_watch.h"
@@ -9,43 +12,49 @@
 
 namespace {
 
+// One read of the file: its values with its own place and with Under for the top fallback,
+// and the watch as the look that read it left it.
+struct ClockRead {
+    ClockSettings file;
+    ClockSettings under;
+    SettingsFileFound inForce;
+    SettingsFileFound reported;
+};
+constexpr size_t kReadWords = sizeof(ClockRead) / sizeof(uint32_t);
+static_assert(sizeof(ClockRead) == kReadWords * sizeof(uint32_t), "whole 32-bit words");
+
+// Handed by showClock.
+uint32_t g_handedSequence;
+uint32_t g_handedWords[kReadWords];
+
+// The frames' own (showClock's while no frame runs).
 SettingsWatch g_watch;
-// The file's values with its own place, and with Under for the top fallback.
 ClockSettings g_fileSettings;
 ClockSettings g_underSettings;
-bool g_anyRead;
+uint32_t g_takenSequence;
 
-void ReadBoth(wchar_t *path)
+void ReadBoth(wchar_t *path, ClockSettings &file, ClockSettings &under)
 {
     IniFileSection section{L"Orvane", path};
     SettingsIni ini = IniFileSectionReader(&section);
-    ParseClockSettings(ini, true, g_fileSettings);
-    ParseClockSettings(ini, false, g_underSettings);
-    g_anyRead = true;
+    ParseClockSettings(ini, true, file);
+    ParseClockSettings(ini, false, under);
 }
 
-// What a file that cannot be read leaves: the values read last, or before any every default.
-void KeepValues()
+// True when the file is to be read; otherwise its line, when it has one.
+bool FileToRead(SettingsFileAction action, const SettingsFileFound &found)
 {
-    if (g_anyRead)
-        return;
-    DefaultClockSettings(true, g_fileSettings);
-    DefaultClockSettings(false, g_underSettings);
-    g_anyRead = true;
-}
-
-// True when the file was read.
-bool Act(SettingsFileAction action, const SettingsFileFound &found, wchar_t *path)
-{
-    if (action == SettingsFileAction::Read) {
-        ReadBoth(path);
+    if (action == SettingsFileAction::Read)
         return true;
-    }
     char line[160];
     if (SettingsFileNotReadLine(line, sizeof line, "Orvane.ini", action, found))
         MatchLogWrite("%s", line);
-    KeepValues();
     return false;
+}
+
+bool SameSettings(const ClockSettings &a, const ClockSettings &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 } // namespace
@@ -55,8 +64,35 @@ void ReadClockSettingsFile()
     // One copy for the whole read: every key comes from the same file.
     wchar_t path[kPathChars];
     CopyClockSettingsPath(path);
+    // A look of its own: the frames' watch is theirs.
+    SettingsWatch watch{};
     SettingsFileFound found;
-    Act(FirstLookAtSettingsFile(g_watch, SettingsFileProbeAt(path), &found), found, path);
+    ClockRead read;
+    if (FileToRead(FirstLookAtSettingsFile(watch, SettingsFileProbeAt(path), &found), found)) {
+        ReadBoth(path, read.file, read.under);
+    } else {
+        if (PublishedSequence(g_handedSequence) != 0)
+            return;
+        DefaultClockSettings(true, read.file);
+        DefaultClockSettings(false, read.under);
+    }
+    read.inForce = watch.inForce;
+    read.reported = watch.reported;
+    PublishRecord(g_handedSequence, g_handedWords, kReadWords, &read);
+}
+
+bool TakeHandedClockSettings()
+{
+    if (PublishedSequence(g_handedSequence) == g_takenSequence)
+        return false;
+    ClockRead read;
+    g_takenSequence = CopyPublishedRecord(g_handedSequence, g_handedWords, kReadWords, &read);
+    g_watch.inForce = read.inForce;
+    g_watch.reported = read.reported;
+    bool changed = !SameSettings(read.file, g_fileSettings) || !SameSettings(read.under, g_underSettings);
+    g_fileSettings = read.file;
+    g_underSettings = read.under;
+    return changed;
 }
 
 bool ClockSettingsFileReRead(uint32_t now)
@@ -67,7 +103,10 @@ bool ClockSettingsFileReRead(uint32_t now)
     CopyClockSettingsPath(path);
     SettingsFileFound found;
     SettingsFileLook look = LookAtSettingsFile(g_watch, SettingsFileProbeAt(path), false, &found);
-    return Act(DecideSettingsFile(g_watch, look, found.writeTime), found, path);
+    if (!FileToRead(DecideSettingsFile(g_watch, look, found), found))
+        return false;
+    ReadBoth(path, g_fileSettings, g_underSettings);
+    return true;
 }
 
 const ClockSettings &ClockFileSettings()
@@ -77,7 +116,7 @@ const ClockSettings &ClockFileSettings()
 
 void UseClockSettings(bool underForFallback)
 {
-    StoreClockSettings(g_clockSettings, underForFallback ? g_underSettings : g_fileSettings);
+    g_clockSettings = underForFallback ? g_underSettings : g_fileSettings;
 }
 
 void LogClockSettingsReRead()

@@ -6,13 +6,21 @@
 // Orvane.ini at the clock's settings path. A read takes the file twice over: with the place it
 // names, and with Under for the top fallback, so that the fallback never opens the file. A
 // file that cannot be read (held by another program, above 64 KiB) keeps the values read
-// last, every default before the first read, and is reported once per write time.
+// last, every default before the first read, and is reported once per write time and size.
+// The values read last and the values in force belong to the thread that runs the clock's
+// frames; showClock, on a thread of the older add-on, hands what it reads to that thread as one
+// whole record.
 
 // showClock's read: the file looked at even when unchanged; a file that is gone gives every
-// default.
+// default. What is read is handed over, for TakeHandedClockSettings; a file not read hands
+// nothing (the values in force stay), but before any values every default.
 void ReadClockSettingsFile();
-// The HUD thread's check, at most once per 1000 ms: true when the file changed and was read
-// again. Its line is the caller's (LogClockSettingsReRead), once the values are in force.
+// Takes what showClock handed over since the last take: true when its values differ from the
+// values read last. Run by the frames, and by showClock itself while no frame runs (before the
+// clock is hooked).
+bool TakeHandedClockSettings();
+// The frames' check, at most once per 1000 ms: true when the file changed and was read again.
+// Its line is the caller's (LogClockSettingsReRead), once the values are in force.
 bool ClockSettingsFileReRead(uint32_t now);
 // The values read last, as the file names them (its own place and TopFallback).
 const ClockSettings &ClockFileSettings();

@@ -48,13 +48,17 @@ void HookClockSlot(ClockHost host)
 void ShowClock()
 {
     ReadClockSettingsFile();
-    UseClockSettings(TopFallbackActive());
     MatchLogWrite("the clock of an older Orvane.dll, shown by the match core of another add-on");
+    // Hooked once, the frames take what was read at their next frame, as an edit they found
+    // themselves, and follow edits of Enabled.
+    if (InterlockedCompareExchange(&g_clockHooksInstalled, 0, 0) != 0)
+        return;
+    // No frame runs yet: the values are in force at once.
+    TakeHandedClockSettings();
+    UseClockSettings(TopFallbackActive());
     if (!g_clockSettings.enabled) {
-        // Hooked once, the frames follow edits of Enabled; before, nothing runs that could.
-        if (InterlockedCompareExchange(&g_clockHooksInstalled, 0, 0) == 0)
-            MatchLogWrite("the clock is off (Enabled=0 in Orvane.ini): nothing hooked; set Enabled=1 and start the "
-                          "game again");
+        MatchLogWrite("the clock is off (Enabled=0 in Orvane.ini): nothing hooked; set Enabled=1 and start the game "
+                      "again");
         return;
     }
     if (InterlockedExchange(&g_clockHooksInstalled, 1) != 0)

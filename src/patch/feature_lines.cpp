@@ -30,8 +30,6 @@ const PlaceLines kPlaceLines[PLACED_FEATURE_COUNT] = {
      "protection would not change): no cooldown numbers"},
     {SITE_GLOBAL_BUTTON_UPDATE, "hooked global ability button update (vtable %08X): exact seconds",
      kGlobalButtonUpdateMissing, kGlobalButtonUpdateMissing},
-    {SITE_ABILITY_BUTTON_UPDATE, "hooked ability button update (vtable %08X)",
-     "ability button update not at %08X: numbers only with the game's own sweep", nullptr},
     {SITE_REASONS_CALL,
      "hooked the reasons call at %08X: a number only for the game's own recharge (reason 0xD / 0xE)",
      "reasons call not at %08X: numbers by the shares only", nullptr},
@@ -49,6 +47,23 @@ bool PlacedFeatureLine(char *out, size_t size, PlacedFeature feature, int outcom
     if (!format)
         return false;
     FormatBounded(out, size, format, HostAddress(lines.place));
+    return true;
+}
+
+bool AbilityButtonUpdateLine(char *out, size_t size, int outcome, bool globalExact)
+{
+    const char *format = nullptr;
+    if (outcome == 1)
+        format = "hooked ability button update (vtable %08X)";
+    else if (outcome == 0 && globalExact)
+        format = "ability button update not at %08X: no number on the 16 ability buttons; the global ability buttons "
+                 "still get theirs (exact seconds)";
+    else if (outcome == 0)
+        format = "ability button update not at %08X: no number on the 16 ability buttons, nor on the global ability "
+                 "buttons (their own update is not hooked either)";
+    if (!format)
+        return false;
+    FormatBounded(out, size, format, HostAddress(SITE_ABILITY_BUTTON_UPDATE));
     return true;
 }
 

@@ -13,13 +13,16 @@ constexpr size_t kFeatureLineChars = 320;
 enum PlacedFeature {
     FEATURE_SET_PROGRESS,           // Quellin.log: the recharge numbers
     FEATURE_GLOBAL_BUTTON_UPDATE,   // Quellin.log: exact seconds on the global ability buttons
-    FEATURE_ABILITY_BUTTON_UPDATE,  // Quellin.log
     FEATURE_REASONS_CALL,           // Quellin.log
     FEATURE_LOADING_SCREEN,         // MatchState.log: the loading screen ends a match
     PLACED_FEATURE_COUNT
 };
 // False when the feature writes no line for that outcome.
 bool PlacedFeatureLine(char *out, size_t size, PlacedFeature feature, int outcome);
+// Quellin.log: the ability button update, tried after the global one. Only the two updates draw
+// numbers: without this one the 16 ability buttons get none, and the line says what the global
+// buttons still get (`globalExact`: their own update hooked). False when no line is written.
+bool AbilityButtonUpdateLine(char *out, size_t size, int outcome, bool globalExact);
 
 // What the recharge installer does after each outcome; quellin-check follows the same decisions.
 // Without the SetProgress hook no number can be formed: the feature is off, nothing else is tried.

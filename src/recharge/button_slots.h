@@ -12,6 +12,8 @@ struct CopyState {
 };
 constexpr int kNumberCopies = 3;
 
+constexpr int kNumberPlaces = 4;  // per slot: the HUD movies its number may be in
+
 struct NumberPlace {
     void *movie;        // the HUD movie holding this slot's number clip; null = free
     int32_t shown;      // seconds shown now; 0 none; -1 left over from the match before
@@ -34,7 +36,7 @@ struct ButtonSlot {
     int32_t exact;
     int32_t msLeft;
     uint32_t msLeftAt;
-    NumberPlace places[4];
+    NumberPlace places[kNumberPlaces];
     uint32_t key;
     int32_t fullTicks;      // a global button's ticks left when its recharge was first seen; 0 = none
     int32_t lastTicksLeft;  // the ticks left the game gave at its last update

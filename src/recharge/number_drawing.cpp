@@ -5,6 +5,7 @@
 #include "core/match_core.h"
 #include "movie/hud_movie.h"
 #include "recharge/button_share.h"
+#include "recharge/copy_checks.h"
 #include "recharge/number_copies.h"
 #include "recharge/number_estimate.h"
 #include "recharge/number_places.h"
@@ -26,6 +27,8 @@ bool g_coloredEver;
 // DigitSize, Color or SoonColor changed since the start: a copy found in a movie may hold
 // the values before.
 bool g_copySettingsChanged;
+// When the copies that show numbers were last known to be there (HUD thread only).
+CopyChecks g_copyChecks;
 
 // The button being drawn: its movie, slot and paths.
 struct Button {
@@ -75,8 +78,14 @@ bool MakeCopy(const Button &button, CopyState &state, NumberCopy copy, const Rec
     char path[96];
     FormatBounded(path, sizeof path, "%s/count", button.slash);
     if (!MovieDuplicateClip(button.movie, path, CopyName(copy))) {
-        if (NoteCopyFailure(g_copyFailures[button.slot], button.movie, GetTickCount()))
+        if (!NoteCopyFailure(g_copyFailures[button.slot], button.movie, GetTickCount()))
+            return false;
+        // ov_cd is the copy a number takes first; another that fails is named.
+        if (copy == kCopyColored)
             RechargeLogWrite("%s: no count clip to copy - no number on this button", button.slash);
+        else
+            RechargeLogWrite("%s: the count clip could not be copied as %s - no number on this button", button.slash,
+                             CopyName(copy));
         return false;
     }
     ForgetCopyFailure(g_copyFailures[button.slot], button.movie);
@@ -92,6 +101,20 @@ bool MakeCopy(const Button &button, CopyState &state, NumberCopy copy, const Rec
     return true;
 }
 
+bool CopyThere(const Button &button, int32_t copy)
+{
+    char path[96];
+    FormatBounded(path, sizeof path, "%s.%s", button.dot, CopyName(copy));
+    return MovieInstanceExists(button.movie, path);
+}
+
+// A copy made here is gone: the movie lost what was made in it, the other copies too.
+void ForgetCopies(NumberPlace &place)
+{
+    for (CopyState &other : place.copies)
+        other.made = 0;
+}
+
 // The copy the number goes into is there: trusted when it was made or found before and the
 // number only moves to it, looked for (and made when missing) when a number appears.
 bool ReadyCopy(const Button &button, NumberPlace &place, NumberCopy copy, bool lookFirst,
@@ -100,17 +123,13 @@ bool ReadyCopy(const Button &button, NumberPlace &place, NumberCopy copy, bool l
     CopyState &state = place.copies[copy];
     if (state.made && !lookFirst)
         return true;
-    char path[96];
-    FormatBounded(path, sizeof path, "%s.%s", button.dot, CopyName(copy));
-    if (MovieInstanceExists(button.movie, path)) {
+    if (CopyThere(button, copy)) {
         if (!state.made)
             state = FoundCopy(copy, settings, g_copySettingsChanged);
         return true;
     }
-    // A copy made here is gone: the movie lost what was made in it, the other copies too.
     if (state.made)
-        for (CopyState &other : place.copies)
-            other.made = 0;
+        ForgetCopies(place);
     return MakeCopy(button, state, copy, settings);
 }
 
@@ -192,23 +211,34 @@ void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings)
     NumberCopy copy = CopyForSeconds(settings, seconds, g_coloredEver);
     bool appears = place.shown <= 0;
     bool moves = place.shown != 0 && place.copy != copy;
+    // The copy that shows the number, gone from the movie since: made again as before.
+    bool lost = !appears && !moves && CopyCheckDue(g_copyChecks, slot, at, now) && !CopyThere(button, copy);
     // The copy the number leaves is hidden before another is made: never two on the button.
     if (moves)
         ShowCopy(button, place.copy, false);
-    if ((appears || moves) && !ReadyCopy(button, place, copy, appears, settings)) {
-        if (moves)
+    if (lost)
+        ForgetCopies(place);
+    bool ready = true;
+    if (lost)
+        ready = MakeCopy(button, place.copies[copy], copy, settings);
+    else if (appears || moves)
+        ready = ReadyCopy(button, place, copy, appears, settings);
+    if (!ready) {
+        if (moves || lost)
             TraceNumber(settings, button, "off", place.shown, 0);
         place.movie = nullptr;
         return;
     }
+    if (appears)
+        CopyFoundThere(g_copyChecks, slot, at, now);
     UpdateCopies(button, place, settings);
-    if (seconds == place.shown && !moves)
+    if (seconds == place.shown && !moves && !lost)
         return;
     char text[16], path[96];
     FormatSeconds(text, sizeof text, seconds);
     FormatBounded(path, sizeof path, "%s.%s.count_text", dot, CopyName(copy));
     MovieSetText(movie, path, text);
-    if (appears || moves)
+    if (appears || moves || lost)
         ShowCopy(button, copy, true);
     if (appears)
         TraceNumber(settings, button, "ON", place.shown, seconds);

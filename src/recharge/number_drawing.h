@@ -5,7 +5,8 @@
 #include "recharge/recharge_settings.h"
 
 // Draws the slot's seconds into the button's movie, in a copy of its own count clip: the copy
-// of the colour the number takes (number_copies.h). Nothing while the settings say Enabled=0.
+// of the colour the number takes (number_copies.h), made again, as before, when the movie has
+// lost it while it shows the number (copy_checks.h). Nothing while the settings say Enabled=0.
 void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings);
 // Hides the numbers of buttons in the widget's movie that are no longer being updated.
 void HideStaleNumbers(void *widget, bool byTime, const RechargeSettings &settings);

@@ -30,7 +30,8 @@ bool PatchSetProgress()
     return RechargeNumbersPlaced(result);
 }
 
-void HookGlobalButtonUpdate()
+// True when the global buttons get their exact seconds.
+bool HookGlobalButtonUpdate()
 {
     uint32_t slot = HostAddress(SITE_GLOBAL_BUTTON_UPDATE);
     bool ticksReadable = IsReadable(reinterpret_cast<const void *>(HostAddress(HOST_IMPORT_GLOBAL_TICKS)), 4);
@@ -42,16 +43,17 @@ void HookGlobalButtonUpdate()
     char line[kFeatureLineChars];
     PlacedFeatureLine(line, sizeof line, FEATURE_GLOBAL_BUTTON_UPDATE, hooked ? 1 : 0);
     RechargeLogWrite("%s", line);
+    return hooked;
 }
 
 // False when the slot differs: the reasons call then belongs to some other update.
-bool HookAbilityButtonUpdate()
+bool HookAbilityButtonUpdate(bool globalExact)
 {
     uint32_t slot = HostAddress(SITE_ABILITY_BUTTON_UPDATE);
     int result = InstallSlotHook(slot, HostAddress(HOST_ABILITY_BUTTON_UPDATE),
                                  reinterpret_cast<const void *>(OnAbilityButtonUpdate), &g_abilityUpdatePrevious);
     char line[kFeatureLineChars];
-    if (PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, result))
+    if (AbilityButtonUpdateLine(line, sizeof line, result, globalExact))
         RechargeLogWrite("%s", line);
     return ReasonsCallTried(result);
 }
@@ -89,7 +91,7 @@ void RechargeStart(const wchar_t *directory, const wchar_t *settingsPath)
     // Without it no hook is placed: the numbers stay off whatever the file says later.
     if (!PatchSetProgress())
         return;
-    HookGlobalButtonUpdate();
-    if (HookAbilityButtonUpdate())
+    bool globalExact = HookGlobalButtonUpdate();
+    if (HookAbilityButtonUpdate(globalExact))
         RedirectReasonsCall();
 }

@@ -5,9 +5,9 @@
 #include "startup/settings_watch.h"
 
 // Quellin.ini at the add-on's settings path: read at the start, and again on the HUD thread
-// whenever its last-write time changes. A file another program holds without sharing, or one
-// above 64 KiB, is not read: the values in force stay, and a line says why (once per write
-// time); a file removed keeps the values read last.
+// whenever its last-write time or its size changes. A file another program holds without
+// sharing, or one above 64 KiB, is not read: the values in force stay, and a line says why
+// (once per write time and size); a file removed keeps the values read last.
 
 // The start's read, the file looked at as the HUD thread will look at it, so that its first
 // look knows the file's write time. `path` is kept for the looks that follow (it must outlive

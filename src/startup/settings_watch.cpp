@@ -2,6 +2,11 @@
 
 #include "startup/format_bounded.h"
 
+bool SameFile(const SettingsFileFound &a, const SettingsFileFound &b)
+{
+    return a.writeTime == b.writeTime && a.size == b.size;
+}
+
 bool SettingsLookDue(SettingsWatch &watch, uint32_t now)
 {
     if (now - watch.lastLookMs < kSettingsLookEveryMs)
@@ -18,30 +23,30 @@ SettingsFileLook LookAtSettingsFile(const SettingsWatch &watch, const SettingsFi
         *found = SettingsFileFound{0, 0};
         return SettingsFileLook::Gone;
     }
-    if (found->writeTime == watch.writeTime && !evenUnchanged)
+    if (SameFile(*found, watch.inForce) && !evenUnchanged)
         return SettingsFileLook::Unchanged;
     if (found->size > kSettingsFileMaxBytes)
         return SettingsFileLook::TooLarge;
     return probe.opens(probe.context) ? SettingsFileLook::Readable : SettingsFileLook::Locked;
 }
 
-SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook look, uint64_t writeTime)
+SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook look, const SettingsFileFound &found)
 {
     switch (look) {
     case SettingsFileLook::Readable:
-        watch.writeTime = writeTime;
-        watch.reportedTime = 0;
+        watch.inForce = found;
+        watch.reported = SettingsFileFound{0, 0};
         return SettingsFileAction::Read;
     case SettingsFileLook::Locked:
-        if (watch.reportedTime == writeTime)
+        if (SameFile(watch.reported, found))
             return SettingsFileAction::Keep;
-        watch.reportedTime = writeTime;
+        watch.reported = found;
         return SettingsFileAction::SayLocked;
     case SettingsFileLook::TooLarge:
         // A look that finds it again (asked even when unchanged) says nothing more.
-        if (watch.writeTime == writeTime)
+        if (SameFile(watch.inForce, found))
             return SettingsFileAction::Keep;
-        watch.writeTime = writeTime;
+        watch.inForce = found;
         return SettingsFileAction::SayTooLarge;
     case SettingsFileLook::Gone:
     case SettingsFileLook::Unchanged:
@@ -57,7 +62,7 @@ SettingsFileAction CheckSettingsFile(SettingsWatch &watch, uint32_t now, const S
     if (!SettingsLookDue(watch, now))
         return SettingsFileAction::Keep;
     SettingsFileLook look = LookAtSettingsFile(watch, probe, false, found);
-    return DecideSettingsFile(watch, look, found->writeTime);
+    return DecideSettingsFile(watch, look, *found);
 }
 
 SettingsFileAction FirstLookAtSettingsFile(SettingsWatch &watch, const SettingsFileProbe &probe,
@@ -66,7 +71,7 @@ SettingsFileAction FirstLookAtSettingsFile(SettingsWatch &watch, const SettingsF
     SettingsFileLook look = LookAtSettingsFile(watch, probe, true, found);
     if (look == SettingsFileLook::Gone)
         return SettingsFileAction::Read;
-    return DecideSettingsFile(watch, look, found->writeTime);
+    return DecideSettingsFile(watch, look, *found);
 }
 
 bool SettingsFileNotReadLine(char *out, size_t size, const char *fileName, SettingsFileAction action,

@@ -4,17 +4,11 @@
 
 // An ini file that is read again while the game runs, whenever it changes. The HUD thread
 // looks at it at most once a second with one attribute query and no allocation, and reads it
-// only when its last-write time differs from the one whose values are in force. A file that
+// only when its last-write time or its size differs from the file whose values are in force. A file that
 // cannot be read keeps the values in force: one that another program holds without sharing is
 // tried again at the next look, one that is gone waits for a new file, and one of absurd size
 // is never read at all (it would stall the frame that reads it).
 
-// One watched file; the caller owns it (a static), zero at load.
-struct SettingsWatch {
-    uint64_t writeTime;     // last-write time of the file whose values are in force; 0: none yet
-    uint64_t reportedTime;  // the write time last said to be locked (one line per write time)
-    uint32_t lastLookMs;    // tick count of the last look
-};
 
 constexpr uint32_t kSettingsLookEveryMs = 1000;
 constexpr uint64_t kSettingsFileMaxBytes = 64 * 1024;
@@ -28,25 +22,35 @@ struct SettingsFileProbe {
     void *context;
 };
 
-// The file as one look found it.
+// The file as one look found it. An editor that saves by emptying the file and then writing
+// it may leave the same write time twice within the file system's time step: the size tells
+// the two apart.
 struct SettingsFileFound {
     uint64_t writeTime;
     uint64_t size;  // bytes
+};
+bool SameFile(const SettingsFileFound &a, const SettingsFileFound &b);
+
+// One watched file; the caller owns it (a static), zero at load.
+struct SettingsWatch {
+    SettingsFileFound inForce;   // the file whose values are in force; zero: none yet
+    SettingsFileFound reported;  // the file last said to be locked (one line for each)
+    uint32_t lastLookMs;         // tick count of the last look
 };
 
 // What one look found.
 enum class SettingsFileLook {
     Gone,       // not there (or its attributes cannot be read)
-    Unchanged,  // the write time in force
-    Readable,   // another write time, and the file opens
-    Locked,     // another write time, but another program holds the file
-    TooLarge,   // another write time, above kSettingsFileMaxBytes: not opened
+    Unchanged,  // the write time and size in force
+    Readable,   // another write time or size, and the file opens
+    Locked,     // another write time or size, but another program holds the file
+    TooLarge,   // another write time or size, above kSettingsFileMaxBytes: not opened
 };
 
 // What the caller does about it.
 enum class SettingsFileAction {
     Keep,         // the values in force stay; nothing to say
-    Read,         // read the file now: its write time is the one in force from here on
+    Read,         // read the file now: its write time and size are those in force from here on
     SayLocked,    // the values in force stay and the file is tried again at the next look; say so
     SayTooLarge,  // the values in force stay until the file changes again; say why
 };
@@ -55,16 +59,16 @@ enum class SettingsFileAction {
 // unsigned difference. A due look is counted as made.
 bool SettingsLookDue(SettingsWatch &watch, uint32_t now);
 
-// One look: one attribute query, then an open test only for a file whose write time differs
-// from the one in force (or for any file found, with `evenUnchanged`) and whose size is within
-// bounds. `found` receives the write time and size (zero for a file that is gone).
+// One look: one attribute query, then an open test only for a file whose write time or size
+// differs from the file in force (or for any file found, with `evenUnchanged`) and whose size
+// is within bounds. `found` receives the write time and size (zero for a file that is gone).
 SettingsFileLook LookAtSettingsFile(const SettingsWatch &watch, const SettingsFileProbe &probe, bool evenUnchanged,
                                     SettingsFileFound *found);
 
 // The decision on a look, and what the watch remembers of it: a read or a file too large
-// takes the write time found as the one in force; a locked file does not, so the next look
-// tries it again, and is said once per write time.
-SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook look, uint64_t writeTime);
+// takes the file found as the one in force; a locked file does not, so the next look tries it
+// again, and is said once per write time and size.
+SettingsFileAction DecideSettingsFile(SettingsWatch &watch, SettingsFileLook look, const SettingsFileFound &found);
 
 // The HUD thread's check: a due look and its decision; Keep when none is due. `found` receives
 // what the look found, for the caller's line.

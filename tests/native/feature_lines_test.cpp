@@ -9,7 +9,8 @@
 TEST(FeatureLines, UnchangeablePlacesAndHookResults)
 {
     char line[kFeatureLineChars] = "unchanged";
-    EXPECT_FALSE(PlacedFeatureLine(line, sizeof line, FEATURE_ABILITY_BUTTON_UPDATE, -1));
+    EXPECT_FALSE(AbilityButtonUpdateLine(line, sizeof line, -1, true));
+    EXPECT_FALSE(AbilityButtonUpdateLine(line, sizeof line, -1, false));
     EXPECT_FALSE(PlacedFeatureLine(line, sizeof line, FEATURE_REASONS_CALL, -1));
     EXPECT_FALSE(PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, 1)) << "a patched loading screen: no line";
     ASSERT_TRUE(PlacedFeatureLine(line, sizeof line, FEATURE_LOADING_SCREEN, -1));

@@ -21,7 +21,7 @@ HostFindings Everything()
 } // namespace
 
 // What no synthetic file shows alone: an unreadable ticks query, several losses of one
-// feature at once, the two forms of the top clock lost together.
+// feature at once, the two forms of the top clock lost together, no update that draws numbers.
 TEST(FeatureVerdicts, WhatEachFindingLeavesOfItsFeature)
 {
     const struct {
@@ -51,6 +51,11 @@ TEST(FeatureVerdicts, WhatEachFindingLeavesOfItsFeature)
          FeatureState::Off, "off: no match is ever seen, because the match core cannot follow the game's simulation"},
         {"the button code first", [](HostFindings &f) { f.setProgress = 0; f.simulate = 0; }, CHECKED_NUMBERS,
          FeatureState::Off, "off: the game's button code is not as in DOW2.exe 3.19"},
+        {"no ability update, an unreadable ticks query",
+         [](HostFindings &f) { f.abilityUpdateFunction = false; f.globalTicksReadable = false; }, CHECKED_NUMBERS,
+         FeatureState::Off,
+         "off: no number on any button: neither the ability buttons' update nor the global buttons' is as in "
+         "DOW2.exe 3.19"},
         {"the reasons function alone", [](HostFindings &f) { f.reasonsFunction = false; },
          CHECKED_NUMBERS_WITHOUT_SWEEP, FeatureState::WorksWithout,
          "works without the game's reasons (recharging, locked): numbers from the sweep alone"},

@@ -135,7 +135,8 @@ const std::vector<Fault> &Faults()
          {MATCH_CORE}},
         {SITE_IMPORT_END_SCRIPT, [](SyntheticPe &pe) { ImportOfAnotherDll(pe, SITE_IMPORT_END_SCRIPT); }, {MATCH_CORE}},
         {SITE_GLOBAL_BUTTON_UPDATE, [](SyntheticPe &pe) { pe.PutWord(0x1118B4C, 0); }, {GLOBAL_EXACT}},
-        {SITE_ABILITY_BUTTON_UPDATE, [](SyntheticPe &pe) { pe.PutWord(0x111AFBC, 0xB9AF90); }, {WITHOUT_SWEEP}},
+        {SITE_ABILITY_BUTTON_UPDATE, [](SyntheticPe &pe) { pe.PutWord(0x111AFBC, 0xB9AF90); },
+         {NUMBERS, WITHOUT_SWEEP}},
         {SITE_MENU_BUTTON_FRAME, [](SyntheticPe &pe) { pe.PutWord(0x110C55C, 0x9AB7D4); }, {CLOCK_MENU, CLOCK_TOP}},
         {SITE_VP_PANEL_FRAME, [](SyntheticPe &pe) { pe.PutWord(0x111175C, 0xB3F6E0); }, {CLOCK_TOP}},
         {SITE_MINIMAP_FRAME, [](SyntheticPe &pe) { pe.PutWord(0x11160E8, 0x9AB7D0); }, {CLOCK_MINIMAP}},
@@ -147,7 +148,7 @@ const std::vector<Fault> &Faults()
         {HOST_GLOBAL_BUTTON_UPDATE, [](SyntheticPe &pe) { pe.SectionNamed(".text5").characteristics = kReadOnlyData; },
          {GLOBAL_EXACT}},
         {HOST_ABILITY_BUTTON_UPDATE, [](SyntheticPe &pe) { pe.SplitOut(0xB9AF80, 0x10, ".ability", kWritableData); },
-         {WITHOUT_SWEEP}},
+         {NUMBERS, WITHOUT_SWEEP}},
         {HOST_MENU_FRAME_UPDATE, [](SyntheticPe &pe) { pe.SectionNamed(".text3").characteristics = kReadOnlyData; },
          {CLOCK_MENU, CLOCK_TOP}},
         {HOST_MINIMAP_FRAME_UPDATE, [](SyntheticPe &pe) { pe.SectionNamed(".text4").characteristics = kReadOnlyData; },
@@ -213,9 +214,10 @@ TEST(QuellinCheck, EachKindOfPlaceThatDiffersGetsTheAddOnsOwnLineItsVerdictAndSt
          "off: the loading screen after a match does not end it (game over and the end of the match scripts still "
          "do)"},
         {"strict slot", [](SyntheticPe &pe) { pe.PutWord(0x111AFBC, 0xB9AF90); },
-         "  ability button update not at 0111AFBC: numbers only with the game's own sweep",
+         "  ability button update not at 0111AFBC: no number on the 16 ability buttons; the global ability buttons "
+         "still get theirs (exact seconds)",
          "  hooked the reasons call at 00B9B075: a number only for the game's own recharge (reason 0xD / 0xE)",
-         WITHOUT_SWEEP, "off: a button shows a number only while the game draws its own sweep on it"},
+         NUMBERS, "works without the 16 ability buttons: numbers only on the global ability buttons, in exact seconds"},
         {"global slot", [](SyntheticPe &pe) { pe.PutWord(0x1118B4C, 0); },
          "  global ability button update not at 01118B4C: no number on a global ability button unless the "
          "game updates it as an ability button (then guessed from its sweep)",
@@ -272,6 +274,46 @@ TEST(QuellinCheck, EachKindOfPlaceThatDiffersGetsTheAddOnsOwnLineItsVerdictAndSt
                   std::string::npos)
             << "the closing line names the feature\n" << closing;
         EXPECT_EQ(closing.substr(closing.size() - std::strlen(kSendThis)), kSendThis) << closing;
+    }
+}
+
+// Only the two button updates draw numbers: without the ability buttons' update the global
+// buttons keep theirs while their own update is as in 3.19, and no button gets one without
+// both. The log lines and every verdict say so.
+TEST(QuellinCheck, WithoutTheAbilityButtonUpdateOnlyTheGlobalButtonsGetNumbers)
+{
+    struct Case {
+        const char *what;
+        bool globalSlotDiffers;
+        const char *line;
+        const char *numbers, *globalExact, *withoutSweep;
+    } cases[] = {
+        {"the ability slot differs", false,
+         "  ability button update not at 0111AFBC: no number on the 16 ability buttons; the global ability buttons "
+         "still get theirs (exact seconds)",
+         "works without the 16 ability buttons: numbers only on the global ability buttons, in exact seconds", "works",
+         "off: no number on an ability button at all: their update is not as in DOW2.exe 3.19"},
+        {"both slots differ", true,
+         "  ability button update not at 0111AFBC: no number on the 16 ability buttons, nor on the global ability "
+         "buttons (their own update is not hooked either)",
+         "off: no number on any button: neither the ability buttons' update nor the global buttons' is as in "
+         "DOW2.exe 3.19",
+         "off: no number on a global button: neither its own update nor the ability buttons' is as in DOW2.exe 3.19",
+         "off: no number on an ability button at all: their update is not as in DOW2.exe 3.19"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticPe pe = MatchingGame();
+        pe.PutWord(0x111AFBC, 0xB9AF90);
+        if (c.globalSlotDiffers)
+            pe.PutWord(0x1118B4C, 0);
+        CheckRun run = Check(pe);
+        EXPECT_EQ(run.status, CHECK_SOME_FEATURE_FAILS);
+        EXPECT_TRUE(run.Has(c.line)) << run.Text();
+        EXPECT_EQ(VerdictOf(run, NUMBERS), c.numbers);
+        EXPECT_EQ(VerdictOf(run, GLOBAL_EXACT), c.globalExact);
+        EXPECT_EQ(VerdictOf(run, WITHOUT_SWEEP), c.withoutSweep);
+        EXPECT_FALSE(run.HasPart("numbers only with the game's own sweep")) << run.Text();
     }
 }
 

@@ -53,6 +53,9 @@ const char *Name(SettingsFileAction action)
 TEST(SettingsWatch, OneCheck)
 {
     constexpr uint64_t kInForce = 500, kNew = 900, kOlder = 300;
+    // The file in force, and the same file said to be locked: 100 bytes.
+    auto file = [](uint64_t writeTime, uint64_t size = 100) { return SettingsFileFound{writeTime, size}; };
+    const SettingsFileFound none{0, 0};
     struct Case {
         const char *what;
         SettingsWatch before;
@@ -65,56 +68,71 @@ TEST(SettingsWatch, OneCheck)
     };
     using A = SettingsFileAction;
     const Case cases[] = {
-        {"999 ms after the last look: no look", {kInForce, 0, 10000}, 10999, true, false, kNew, 100, A::Keep,
-         {kInForce, 0, 10000}, 0, 0},
-        {"1000 ms after: a look", {kInForce, 0, 10000}, 11000, true, false, kNew, 100, A::Read, {kNew, 0, 11000}, 1, 1},
-        {"the tick count wrapped 512 ms ago", {kInForce, 0, 0xFFFFFF00u}, 0x100, true, false, kNew, 100, A::Keep,
-         {kInForce, 0, 0xFFFFFF00u}, 0, 0},
-        {"the tick count wrapped 1024 ms ago", {kInForce, 0, 0xFFFFFF00u}, 0x300, true, false, kNew, 100, A::Read,
-         {kNew, 0, 0x300}, 1, 1},
-        {"the first look after load", {0, 0, 0}, 1500, true, false, kNew, 100, A::Read, {kNew, 0, 1500}, 1, 1},
-        {"gone: the values stay, nothing opened", {kInForce, 0, 0}, 5000, false, false, 0, 0, A::Keep,
-         {kInForce, 0, 5000}, 1, 0},
-        {"unchanged: not opened", {kInForce, 0, 0}, 5000, true, false, kInForce, 100, A::Keep, {kInForce, 0, 5000}, 1,
-         0},
-        {"unchanged while locked: not opened", {kInForce, 0, 0}, 5000, true, true, kInForce, 100, A::Keep,
-         {kInForce, 0, 5000}, 1, 0},
-        {"a time set back is a change", {kInForce, 0, 0}, 5000, true, false, kOlder, 100, A::Read,
-         {kOlder, 0, 5000}, 1, 1},
-        {"changed but locked: the time in force stays", {kInForce, 0, 0}, 5000, true, true, kNew, 100, A::SayLocked,
-         {kInForce, kNew, 5000}, 1, 1},
-        {"still locked at the same time: said once", {kInForce, kNew, 0}, 5000, true, true, kNew, 100, A::Keep,
-         {kInForce, kNew, 5000}, 1, 1},
-        {"locked again at another time", {kInForce, kNew, 0}, 5000, true, true, kNew + 1, 100, A::SayLocked,
-         {kInForce, kNew + 1, 5000}, 1, 1},
-        {"released: read, and the report forgotten", {kInForce, kNew, 0}, 5000, true, false, kNew, 100, A::Read,
-         {kNew, 0, 5000}, 1, 1},
-        {"64 KiB exactly is read", {kInForce, 0, 0}, 5000, true, false, kNew, 65536, A::Read, {kNew, 0, 5000}, 1, 1},
-        {"one byte more is not, nor opened", {kInForce, 0, 0}, 5000, true, false, kNew, 65537, A::SayTooLarge,
-         {kNew, 0, 5000}, 1, 0},
-        {"4.7 MB and locked: too large", {kInForce, 0, 0}, 5000, true, true, kNew, 4700000, A::SayTooLarge,
-         {kNew, 0, 5000}, 1, 0},
-        {"above 4 GiB", {kInForce, 0, 0}, 5000, true, false, kNew, 0x100000000ull, A::SayTooLarge, {kNew, 0, 5000}, 1,
-         0},
-        {"the same large file a second later: nothing more", {kNew, 0, 0}, 5000, true, false, kNew, 4700000, A::Keep,
-         {kNew, 0, 5000}, 1, 0},
+        {"999 ms after the last look: no look", {file(kInForce), none, 10000}, 10999, true, false, kNew, 100, A::Keep,
+         {file(kInForce), none, 10000}, 0, 0},
+        {"1000 ms after: a look", {file(kInForce), none, 10000}, 11000, true, false, kNew, 100, A::Read,
+         {file(kNew), none, 11000}, 1, 1},
+        {"the tick count wrapped 512 ms ago", {file(kInForce), none, 0xFFFFFF00u}, 0x100, true, false, kNew, 100,
+         A::Keep, {file(kInForce), none, 0xFFFFFF00u}, 0, 0},
+        {"the tick count wrapped 1024 ms ago", {file(kInForce), none, 0xFFFFFF00u}, 0x300, true, false, kNew, 100,
+         A::Read, {file(kNew), none, 0x300}, 1, 1},
+        {"the first look after load", {none, none, 0}, 1500, true, false, kNew, 100, A::Read, {file(kNew), none, 1500},
+         1, 1},
+        {"gone: the values stay, nothing opened", {file(kInForce), none, 0}, 5000, false, false, 0, 0, A::Keep,
+         {file(kInForce), none, 5000}, 1, 0},
+        {"unchanged: not opened", {file(kInForce), none, 0}, 5000, true, false, kInForce, 100, A::Keep,
+         {file(kInForce), none, 5000}, 1, 0},
+        {"unchanged while locked: not opened", {file(kInForce), none, 0}, 5000, true, true, kInForce, 100, A::Keep,
+         {file(kInForce), none, 5000}, 1, 0},
+        {"a time set back is a change", {file(kInForce), none, 0}, 5000, true, false, kOlder, 100, A::Read,
+         {file(kOlder), none, 5000}, 1, 1},
+        {"emptied within the write time in force: a change", {file(kInForce), none, 0}, 5000, true, false, kInForce, 0,
+         A::Read, {file(kInForce, 0), none, 5000}, 1, 1},
+        {"written again within the emptied file's write time: a change", {file(kInForce, 0), none, 0}, 5000, true,
+         false, kInForce, 100, A::Read, {file(kInForce), none, 5000}, 1, 1},
+        {"another size at another time", {file(kInForce), none, 0}, 5000, true, false, kNew, 64, A::Read,
+         {file(kNew, 64), none, 5000}, 1, 1},
+        {"changed but locked: the file in force stays", {file(kInForce), none, 0}, 5000, true, true, kNew, 100,
+         A::SayLocked, {file(kInForce), file(kNew), 5000}, 1, 1},
+        {"still locked at the same time: said once", {file(kInForce), file(kNew), 0}, 5000, true, true, kNew, 100,
+         A::Keep, {file(kInForce), file(kNew), 5000}, 1, 1},
+        {"locked again at another time", {file(kInForce), file(kNew), 0}, 5000, true, true, kNew + 1, 100,
+         A::SayLocked, {file(kInForce), file(kNew + 1), 5000}, 1, 1},
+        {"locked again at the same time with another size", {file(kInForce), file(kNew), 0}, 5000, true, true, kNew,
+         90, A::SayLocked, {file(kInForce), file(kNew, 90), 5000}, 1, 1},
+        {"released: read, and the report forgotten", {file(kInForce), file(kNew), 0}, 5000, true, false, kNew, 100,
+         A::Read, {file(kNew), none, 5000}, 1, 1},
+        {"64 KiB exactly is read", {file(kInForce), none, 0}, 5000, true, false, kNew, 65536, A::Read,
+         {file(kNew, 65536), none, 5000}, 1, 1},
+        {"one byte more is not, nor opened", {file(kInForce), none, 0}, 5000, true, false, kNew, 65537,
+         A::SayTooLarge, {file(kNew, 65537), none, 5000}, 1, 0},
+        {"4.7 MB and locked: too large", {file(kInForce), none, 0}, 5000, true, true, kNew, 4700000, A::SayTooLarge,
+         {file(kNew, 4700000), none, 5000}, 1, 0},
+        {"above 4 GiB", {file(kInForce), none, 0}, 5000, true, false, kNew, 0x100000000ull, A::SayTooLarge,
+         {file(kNew, 0x100000000ull), none, 5000}, 1, 0},
+        {"the same large file a second later: nothing more", {file(kNew, 4700000), none, 0}, 5000, true, false, kNew,
+         4700000, A::Keep, {file(kNew, 4700000), none, 5000}, 1, 0},
+        {"the large file grown within its write time: said again", {file(kNew, 4700000), none, 0}, 5000, true, false,
+         kNew, 4800000, A::SayTooLarge, {file(kNew, 4800000), none, 5000}, 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        FakeFile file;
-        file.exists = c.exists;
-        file.locked = c.locked;
-        file.writeTime = c.writeTime;
-        file.size = c.size;
+        FakeFile fake;
+        fake.exists = c.exists;
+        fake.locked = c.locked;
+        fake.writeTime = c.writeTime;
+        fake.size = c.size;
         SettingsWatch watch = c.before;
         SettingsFileFound found{1, 1};
-        SettingsFileAction action = CheckSettingsFile(watch, c.now, file.Probe(), &found);
+        SettingsFileAction action = CheckSettingsFile(watch, c.now, fake.Probe(), &found);
         EXPECT_STREQ(Name(action), Name(c.action));
-        EXPECT_EQ(watch.writeTime, c.after.writeTime);
-        EXPECT_EQ(watch.reportedTime, c.after.reportedTime);
+        EXPECT_EQ(watch.inForce.writeTime, c.after.inForce.writeTime);
+        EXPECT_EQ(watch.inForce.size, c.after.inForce.size);
+        EXPECT_EQ(watch.reported.writeTime, c.after.reported.writeTime);
+        EXPECT_EQ(watch.reported.size, c.after.reported.size);
         EXPECT_EQ(watch.lastLookMs, c.after.lastLookMs);
-        EXPECT_EQ(file.queries, c.queries);
-        EXPECT_EQ(file.opens, c.opens);
+        EXPECT_EQ(fake.queries, c.queries);
+        EXPECT_EQ(fake.opens, c.opens);
         bool lookedAtIt = c.queries == 1 && c.exists;
         EXPECT_EQ(found.writeTime, lookedAtIt ? c.writeTime : 0u);
         EXPECT_EQ(found.size, lookedAtIt ? c.size : 0u);
@@ -127,7 +145,7 @@ TEST(SettingsWatch, LookEvenUnchanged)
 {
     FakeFile file;
     file.writeTime = 700;
-    SettingsWatch watch{700, 0, 0};
+    SettingsWatch watch{{700, 100}, {}, 0};
     SettingsFileFound found{};
     EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Readable);
     EXPECT_EQ(found.writeTime, 700u);
@@ -140,10 +158,10 @@ TEST(SettingsWatch, LookEvenUnchanged)
     file.writeTime = 800;
     auto lookAndDecide = [&] {
         SettingsFileLook look = LookAtSettingsFile(watch, file.Probe(), true, &found);
-        return DecideSettingsFile(watch, look, found.writeTime);
+        return DecideSettingsFile(watch, look, found);
     };
     EXPECT_EQ(lookAndDecide(), SettingsFileAction::SayTooLarge);
-    EXPECT_EQ(watch.writeTime, 800u);
+    EXPECT_EQ(watch.inForce.writeTime, 800u);
     EXPECT_EQ(lookAndDecide(), SettingsFileAction::Keep);
     file.exists = false;
     EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Gone);
@@ -189,8 +207,9 @@ TEST(SettingsWatch, FirstLookAndTheLineOfAFileNotRead)
 // Random edits, locks, removals and sizes while the HUD checks the file at random moments;
 // the truth is the file itself. The values in force are always those of a version that could
 // be read when it was read (never the defaults a locked file would give), they catch up with a
-// file that stays readable within the check's second, the file is looked at at most once per
-// 1000 ms and opened only after a change, and each locked or large write time is said once.
+// file that stays readable within the check's second (an editor's emptying and writing within
+// one write time too), the file is looked at at most once per 1000 ms and opened only after a
+// change, and each locked or large version of the file is said once.
 TEST(SettingsWatch, RandomCourseAgainstTheFile)
 {
     for (unsigned seed = 1; seed <= 200; ++seed) {
@@ -208,7 +227,7 @@ TEST(SettingsWatch, RandomCourseAgainstTheFile)
         uint32_t stableSince = now;
         uint32_t lastLook = 0;
         bool looked = false;
-        uint64_t lockedSaid = 0;  // the locked write time said since the last read
+        SettingsFileFound lockedSaid{0, 0};  // the locked file said since the last read
         for (int step = 0; step < 400; ++step) {
             // The file changes now and then.
             bool changed = true;
@@ -230,12 +249,17 @@ TEST(SettingsWatch, RandomCourseAgainstTheFile)
                 file.writeTime = 1 + random() % nextTime;
                 file.content = nextContent++;
                 break;
+            case 7:  // emptied by an editor, or written again, within the same write time
+                file.content = nextContent++;
+                file.size = file.size == 0 ? 1 + random() % 65536 : 0;
+                break;
             default: changed = false; break;
             }
             if (changed)
                 stableSince = now;
             int queries = file.queries, opens = file.opens;
-            uint64_t timeBefore = watch.writeTime;
+            const SettingsFileFound before = watch.inForce;
+            const SettingsFileFound current{file.writeTime, file.size};
             SettingsFileFound found;
             SettingsFileAction action = CheckSettingsFile(watch, now, file.Probe(), &found);
             if (file.queries != queries) {
@@ -245,7 +269,7 @@ TEST(SettingsWatch, RandomCourseAgainstTheFile)
                 lastLook = now;
             }
             if (file.opens != opens) {
-                ASSERT_TRUE(file.exists && file.writeTime != timeBefore && file.size <= kSettingsFileMaxBytes)
+                ASSERT_TRUE(file.exists && !SameFile(current, before) && file.size <= kSettingsFileMaxBytes)
                     << "opened only after a change, and never when large";
             }
             switch (action) {
@@ -253,19 +277,19 @@ TEST(SettingsWatch, RandomCourseAgainstTheFile)
                 ASSERT_TRUE(file.exists && !file.locked && file.size <= kSettingsFileMaxBytes)
                     << "a read of a file that cannot be read";
                 inForce = file.content;
-                lockedSaid = 0;
-                ASSERT_EQ(watch.writeTime, file.writeTime);
+                lockedSaid = SettingsFileFound{0, 0};
+                ASSERT_TRUE(SameFile(watch.inForce, current));
                 break;
             case SettingsFileAction::SayLocked:
                 ASSERT_TRUE(file.locked);
-                ASSERT_NE(lockedSaid, file.writeTime) << "a locked write time said twice";
-                lockedSaid = file.writeTime;
-                ASSERT_EQ(watch.writeTime, timeBefore) << "a locked file's time taken as in force";
+                ASSERT_FALSE(SameFile(lockedSaid, current)) << "a locked file said twice";
+                lockedSaid = current;
+                ASSERT_TRUE(SameFile(watch.inForce, before)) << "a locked file taken as in force";
                 break;
             case SettingsFileAction::SayTooLarge:
                 ASSERT_GT(file.size, kSettingsFileMaxBytes);
                 ASSERT_EQ(found.size, file.size);
-                ASSERT_NE(file.writeTime, timeBefore) << "a large file said again at the write time in force";
+                ASSERT_FALSE(SameFile(current, before)) << "a large file said again when in force";
                 break;
             case SettingsFileAction::Keep:
                 break;

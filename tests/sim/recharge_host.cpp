@@ -129,6 +129,14 @@ size_t CallsOnButton(int button)
     return count;
 }
 
+size_t CallsBesideChecks()
+{
+    size_t count = 0;
+    for (const MovieCall &call : MovieCalls(TheHudMovie()))
+        count += call.name != "Receive_DoesInstanceExist";
+    return count;
+}
+
 std::vector<std::string> RechargeLines(const Context &ctx)
 {
     return LogMessages(InWork(ctx, L"Quellin.log"));

@@ -46,11 +46,19 @@ std::string GlobalNumberClip(int button);
 size_t CountCalls(const std::string &command, const std::string &path);
 // Every call whose path or first argument names the button.
 size_t CallsOnButton(int button);
+// The movie's calls since they were last cleared, but for the checks that a shown number's
+// copy is still there (at most one per copy every three seconds, whatever else happens).
+size_t CallsBesideChecks();
 
 // The line of a host whose global ability button update is not where DOW2.exe 3.19 has it.
 constexpr char kGlobalUpdateNotHooked[] = "global ability button update not at 01118B4C: no number on a global ability "
                                           "button unless the game updates it as an ability button (then guessed from "
                                           "its sweep)";
+// The line of a host whose ability button update is not where DOW2.exe 3.19 has it, the global
+// one not hooked either.
+constexpr char kAbilityUpdateNotHooked[] = "ability button update not at 0111AFBC: no number on the 16 ability "
+                                           "buttons, nor on the global ability buttons (their own update is not "
+                                           "hooked either)";
 
 // The recharge log's lines.
 std::vector<std::string> RechargeLines(const Context &ctx);

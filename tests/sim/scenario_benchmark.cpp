@@ -1,8 +1,10 @@
 // Benchmark figures of the recharge numbers on a steady simulated HUD (scripts/benchmark.sh):
-// movie commands per button update and per second of game time, heap allocations on the
-// hooked paths, the readability probes of host memory per button update and their time. It
-// prints; the only checks are that the HUD played.
+// movie commands per button update and per second of game time, the existence checks of the
+// shown copies per second, heap allocations on the hooked paths, the readability probes of
+// host memory per button update and their time. It prints; the only checks are that the HUD
+// played.
 #include <cstdio>
+#include <map>
 
 #include "import_counters.h"
 #include "hud_global_buttons.h"
@@ -113,12 +115,13 @@ BenchmarkHud &StartBenchmarkHud()
     return bench;
 }
 
-// A minute of game time at 2 frames per tick: the commands, their texts, the numbers visible
-// on average, the numbers that moved into the copy for the last seconds (crossings) and those
-// hidden there at the end of their recharge, and the copies made.
+// A minute of game time at 2 frames per tick: the commands, their texts, the existence checks
+// of the shown copies (and the wall time the minute took, by which they go), the numbers
+// visible on average, the numbers that moved into the copy for the last seconds (crossings) and
+// those hidden there at the end of their recharge, and the copies made.
 struct Minute {
-    size_t commands = 0, texts = 0, crossings = 0, endsInSoon = 0, copies = 0;
-    double visible = 0;
+    size_t commands = 0, texts = 0, checks = 0, crossings = 0, endsInSoon = 0, copies = 0;
+    double visible = 0, wallSeconds = 0;
 };
 
 Minute PlayMinute(BenchmarkHud &bench)
@@ -126,6 +129,7 @@ Minute PlayMinute(BenchmarkHud &bench)
     ClearMovieCalls(TheHudMovie());
     constexpr int kSeconds = 60;
     long visibleSeconds = 0;
+    DWORD start = GetTickCount();
     for (int second = 0; second < kSeconds; ++second) {
         bench.hud.PlayTicks(bench.world, 10, 2);
         for (int button = 0; button < kAbilityButtons; ++button)
@@ -134,9 +138,11 @@ Minute PlayMinute(BenchmarkHud &bench)
             visibleSeconds += ShownGlobalSeconds(button) > 0;
     }
     Minute minute;
+    minute.wallSeconds = (GetTickCount() - start) / 1000.0;
     for (const MovieCall &call : MovieCalls(TheHudMovie())) {
         ++minute.commands;
         minute.texts += call.name == "Receive_SetText";
+        minute.checks += call.name == "Receive_DoesInstanceExist";
         minute.copies += call.name == "Receive_DuplicateMovieClip";
         bool soonCopy = call.name == "Receive_SetVisible" && call.args.size() == 2 &&
                         call.args[0].text.find(".ov_cd_soon") != std::string::npos;
@@ -147,17 +153,72 @@ Minute PlayMinute(BenchmarkHud &bench)
     return minute;
 }
 
+// Frames paced at 60 a second for `ms`: the seconds they took, and the frames run.
+double PlayAtSixtyFrames(BenchmarkHud &bench, DWORD ms, long *frames)
+{
+    long before = bench.hud.FramesRun();
+    DWORD start = GetTickCount();
+    bench.hud.StartFreeRunning(16);
+    Sleep(ms);
+    bench.hud.StopFreeRunning();
+    *frames = bench.hud.FramesRun() - before;
+    return (GetTickCount() - start) / 1000.0;
+}
+
+void NoteMinute(const char *what, const Minute &minute)
+{
+    Note("%s: %.2f movie commands per second, %.2f of them texts and %.2f existence checks of the shown copies "
+         "(%zu in the %.1f s of wall time the minute took: goal at most one per shown copy every 3 s), for %.2f "
+         "numbers visible on average (goal: one text per visible number and second)",
+         what, minute.commands / 60.0, minute.texts / 60.0, minute.checks / 60.0, minute.checks, minute.wallSeconds,
+         minute.visible);
+}
+
+// Frames paced at 60 a second for 7 s while the numbers stand, all of them made in one frame:
+// the checks that their copies are still there, a second, how close two come (in one frame
+// they would be a few milliseconds apart) and how close two of one copy; the other commands.
+void ReportCopyChecks(BenchmarkHud &bench, int buttons)
+{
+    int shown = 0;
+    for (int button = 0; button < kAbilityButtons; ++button)
+        shown += ShownSeconds(button) > 0;
+    for (int button = 0; button < kGlobalButtons; ++button)
+        shown += ShownGlobalSeconds(button) > 0;
+    ClearMovieCalls(TheHudMovie());
+    long frames = 0;
+    double seconds = PlayAtSixtyFrames(bench, 7000, &frames);
+    double updates = static_cast<double>(frames) * buttons;
+    std::map<std::string, DWORD> lastOfCopy;
+    DWORD last = 0, closest = 0xFFFFFFFFu, closestOfCopy = 0xFFFFFFFFu;
+    size_t checks = 0, others = 0;
+    for (const MovieCall &call : MovieCalls(TheHudMovie())) {
+        if (call.name != "Receive_DoesInstanceExist") {
+            ++others;
+            continue;
+        }
+        if (checks++ > 0 && call.ms - last < closest)
+            closest = call.ms - last;
+        last = call.ms;
+        auto copy = lastOfCopy.find(call.args[0].text);
+        if (copy != lastOfCopy.end() && call.ms - copy->second < closestOfCopy)
+            closestOfCopy = call.ms - copy->second;
+        lastOfCopy[call.args[0].text] = call.ms;
+    }
+    Note("%d numbers shown, all made in one frame, frames of all 24 buttons paced at 60 per second for %.1f s: %.2f "
+         "existence checks of their copies per second (goal at most one per shown copy every 3 s, %.2f), the "
+         "closest two %lu ms apart (goal at least 50: never two in one frame), two of one copy %lu ms apart (goal at "
+         "least 3000); %.3f other movie commands per button update (goal 0)",
+         shown, seconds, checks / seconds, shown / 3.0, static_cast<unsigned long>(closest),
+         static_cast<unsigned long>(closestOfCopy), updates > 0 ? others / updates : 0.0);
+    Expect(updates > 0 && shown == 12, "the HUD to have played with the 12 numbers, %d shown", shown);
+}
+
 // Frames paced at 60 a second for 5 s: the file attribute queries a second.
 void ReportFileQueries(BenchmarkHud &bench)
 {
     ResetFileAttributeQueryCount();
-    long framesBefore = bench.hud.FramesRun();
-    DWORD start = GetTickCount();
-    bench.hud.StartFreeRunning(16);
-    Sleep(5000);
-    bench.hud.StopFreeRunning();
-    double seconds = (GetTickCount() - start) / 1000.0;
-    double frames = static_cast<double>(bench.hud.FramesRun() - framesBefore);
+    long frames = 0;
+    double seconds = PlayAtSixtyFrames(bench, 5000, &frames);
     Note("frames of all 24 buttons paced at 60 per second for %.1f s (%.0f frames per second ran): %.2f file "
          "attribute queries of Quellin.ini per second (goal at most 1; %.2f of all files)",
          seconds, frames / seconds, QuellinIniQueriesCounted() / seconds, FileAttributeQueriesCounted() / seconds);
@@ -187,10 +248,8 @@ SCENARIO(benchmark_hud)
         Minute minute = PlayMinute(bench);
         // Beyond one text per number and second: the hide at the end of each recharge, and the
         // crossings' own commands.
-        size_t forCrossings = minute.commands - minute.texts - minute.endsInSoon;
-        Note("SoonSeconds=5, a minute of game time, 2 frames per tick: %.2f movie commands per second, %.2f of them "
-             "texts, for %.2f numbers visible on average (goal: one text per visible number and second)",
-             minute.commands / 60.0, minute.texts / 60.0, minute.visible);
+        size_t forCrossings = minute.commands - minute.texts - minute.checks - minute.endsInSoon;
+        NoteMinute("SoonSeconds=5, a minute of game time, 2 frames per tick", minute);
         Note("%zu crossings into the last seconds: %zu commands beyond the texts and the %zu hides at the end of a "
              "recharge, %.2f per crossing (goal at most 3, the crossing's text counted among the texts); %zu copies "
              "made (goal 0: each copy made once per button and movie)",
@@ -210,16 +269,16 @@ SCENARIO(benchmark_hud)
     bench.hud.PlayTicks(bench.world, 5);
     ClearMovieCalls(TheHudMovie());
     bench.hud.Frames(kFrames);
-    double steady = static_cast<double>(MovieCalls(TheHudMovie()).size()) / (kFrames * kButtons);
-    Note("12 numbers shown, %d frames within one tick: %.3f movie commands per button update (goal 0)", kFrames,
-         steady);
+    double steady = static_cast<double>(CallsBesideChecks()) / (kFrames * kButtons);
+    Note("12 numbers shown, %d frames within one tick: %.3f movie commands per button update beside the existence "
+         "checks of the copies (goal 0)",
+         kFrames, steady);
     ReportProbes(ctx, addon, bench.hud, kFrames, kButtons);
+    ReportCopyChecks(bench, kButtons);
 
     ResetAllocationCount();
     Minute minute = PlayMinute(bench);
-    Note("a minute of game time, 2 frames per tick: %.2f movie commands per second, %.2f of them texts, for %.2f "
-         "numbers visible on average (goal: one text per visible number and second)",
-         minute.commands / 60.0, minute.texts / 60.0, minute.visible);
+    NoteMinute("a minute of game time, 2 frames per tick", minute);
     Note("heap allocations by the add-on during that minute: %ld (goal 0)", AllocationsCounted());
     Expect(bench.hud.FramesRun() > kFrames * 2, "the HUD to have played");
 }

@@ -1,6 +1,7 @@
 // The clock keeps what the player asked for through edits of Orvane.ini that cannot be read
-// (a file held by another program, a file of absurd size), edits during the top fallback, a
-// clock turned off, and HUD forms that get a new movie; against the simulator's truth.
+// (a file held by another program, a file of absurd size), edits read by the older add-on's
+// showClock, edits during the top fallback, a clock turned off, and HUD forms that get a new
+// movie; against the simulator's truth.
 #include <cmath>
 
 #include "clock_host.h"
@@ -79,6 +80,32 @@ SCENARIO(clock_settings_locked)
     ExpectTrueTime(match, kMinimapPanel, 2);
     ExpectShows(kMinimapPanel, 30, 0xFF0000);
     ExpectOrvaneLinesInOrder(ctx, {kLockedLine, "Orvane.ini re-read: Enabled=1 FontSize=30 Color=FF0000 Shadow=1 OnlineOnly=0"});
+}
+
+// An edit read by the older add-on's showClock, called again between two frames: the clock
+// takes it at its next frame as an edit the frames found, made again in the new box with one
+// re-read line, and the frames do not read the file again for it.
+SCENARIO(clock_edit_by_show_clock)
+{
+    StartClockHost(ctx, ClockHostOptions{"Place=top\r\n"});
+    ClockMatch &match = StartClockMatch();
+    ExpectTrueTime(match, kVictoryPanel, 3);
+    WriteOrvaneIni(ctx, "Place=top\r\nWidth=150\r\nFontSize=30\r\nOffsetX=0\r\nOffsetY=0\r\n");
+    OlderClockShows(ctx);
+    match.hud.Frames(1);
+    // The victory point panel's box for Width 150, FontSize 30 (fields 30 * 31 / 20 high).
+    Clip clock = ClockIn(kVictoryPanel).clock;
+    Expect(Near(clock.x, 143) && Near(clock.y, 66.5) && Near(clock.width, 150) && Near(clock.height, 46.5),
+           "the clock field at 143,66.5 150x46.5 at the next frame, found %g,%g %gx%g", clock.x, clock.y, clock.width,
+           clock.height);
+    ExpectTrueTime(match, kVictoryPanel, 3);
+    ExpectShows(kVictoryPanel, 30, 0xFFFFFF);
+    PlayFramesFor(match, 2600);
+    Expect(CountOrvaneLines(ctx, "Orvane.ini re-read") == 1, "one re-read line, found %zu",
+           CountOrvaneLines(ctx, "Orvane.ini re-read"));
+    ExpectOrvaneLinesInOrder(ctx, {"clock made in the victory point movie", kShowClockLine,
+                                   "Orvane.ini re-read: Enabled=1 FontSize=30 Color=FFFFFF Shadow=1 OnlineOnly=0",
+                                   "clock made in the victory point movie"});
 }
 
 // An Orvane.ini above 64 KiB is never read on the HUD thread: the values in force stay and one

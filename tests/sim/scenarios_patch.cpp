@@ -165,8 +165,7 @@ SCENARIO(patch_stubs)
     Mechanisms m = FindMechanisms(ctx, addon);
     ExpectLog(InWork(ctx, L"Quellin.log"),
               {LogMessages(InWork(ctx, L"Quellin.log"))[0], "hooked button SetProgress at 00688620",
-               kGlobalUpdateNotHooked,
-               "ability button update not at 0111AFBC: numbers only with the game's own sweep"});
+               kGlobalUpdateNotHooked, kAbilityUpdateNotHooked});
     uint32_t site = Address(SITE_SET_PROGRESS);
     std::vector<uint8_t> patched = BytesAt(site, 9);
     Expect(patched[0] == 0xE9 && JumpTarget(site) == reinterpret_cast<uint32_t>(m.setProgressStub),

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "expected_lines.h"
+#include "global_ticks_query.h"
+#include "hud_global_buttons.h"
 #include "recharge_host.h"
 #include "siblings.h"
 
@@ -15,6 +17,7 @@ constexpr uint32_t kShield = 102;   // 15 s
 constexpr uint32_t kGrenade = 103;  // 25 s
 constexpr uint32_t kFlash = 104;    // 3 s
 constexpr uint32_t kSiege = 105;    // 120 s
+constexpr uint32_t kOrbital = 301;  // 30 s, a global ability
 constexpr uint32_t kSquadKind = 1;
 
 void DefineAbilities()
@@ -222,12 +225,16 @@ SCENARIO(recharge_settings)
            "autoSize set on the copy's text");
 }
 
-// Hosts that differ: SetProgress bytes (the feature turns off, nothing is patched) and the
-// ability slot (its line; the reasons call is left alone).
+// Hosts that differ: SetProgress bytes (the feature turns off, nothing is patched: no number
+// on any button) and the ability slot (its line; the reasons call is left alone; no number on
+// the ability buttons, the game's exact seconds on the global ones).
 SCENARIO(recharge_host_differs)
 {
     bool progress = ctx.variant == "set_progress";
     LayHud(MakeHudMovie());
+    LayGlobalButtons();
+    LoadSimEngine();
+    LayGlobalTicksImport();
     SiblingHook *sibling = MakeSiblingHook();
     if (progress) {
         LaySetProgress(HostBytes::Different);
@@ -244,20 +251,30 @@ SCENARIO(recharge_host_differs)
     else
         ExpectLog(InWork(ctx, L"Quellin.log"),
                   {kBannerOn, "hooked button SetProgress at 00688620",
-                   kGlobalUpdateNotHooked,
-                   "ability button update not at 0111AFBC: numbers only with the game's own sweep"});
+                   "hooked global ability button update (vtable 01118B4C): exact seconds",
+                   "ability button update not at 0111AFBC: no number on the 16 ability buttons; the global ability "
+                   "buttons still get theirs (exact seconds)"});
     Expect(ReadWord(Address(SITE_ABILITY_BUTTON_UPDATE)) == slot, "the ability slot untouched");
     Expect(std::memcmp(reinterpret_cast<const void *>(Address(SITE_REASONS_CALL)), reasons.data(), 5) == 0,
            "the reasons call untouched");
 
+    DefineAbility(kOrbital, 300);
+    SetGlobalAbility(0, 0, 0x50, kOrbital);
     SquadMatch &match = StartSquadMatch({kShield}, 3);
-    int squad = match.squad;
     World &world = match.world;
     HudThread &hud = match.hud;
-    UseAbility(squad, kShield);
-    hud.PlayTicks(world, 10);
-    Expect(MovieCalls(TheHudMovie()).empty(), "no number drawn without the ability button hook");
-    if (!progress)
+    UseAbility(match.squad, kShield);
+    UseGlobalAbility(0);
+    for (int tick = 0; tick < 40; ++tick) {
+        hud.PlayTicks(world, 1);
+        int truth = progress ? 0 : TrueGlobalSecondsLeft(0);
+        Expect(ShownGlobalSeconds(0) == truth, "the global button to show %d at tick %d, found %d", truth,
+               HostMatchTicks(), ShownGlobalSeconds(0));
+    }
+    Expect(TrueSecondsLeft(0) > 0 && CallsOnButton(0) == 0, "no command for the recharging ability button");
+    if (progress)
+        Expect(MovieCalls(TheHudMovie()).empty(), "no number drawn without the SetProgress hook");
+    else
         Expect(SiblingCalls(sibling) > 0, "the HUD updating its buttons through the sibling's hook");
 }
 
@@ -297,6 +314,37 @@ SCENARIO(recharge_no_count_clip)
     hud.PlayTicks(world, 5);
     Expect(CallsOnButton(0) == 2, "one more try five seconds later, found %zu commands", CallsOnButton(0));
     Expect(CountMessages(log, line) == 1, "still the one line, found %zu", CountMessages(log, line));
+}
+
+// The button's count clip dropped by the game after its number's first copy was made: the
+// copy for the last seconds ("soon", SoonSeconds=5), or the one in the game's own colour once
+// Color=00FF00 went back to FFFFFF ("own"), cannot be made, and its line names that copy.
+SCENARIO(recharge_copy_refused)
+{
+    bool soon = ctx.variant == "soon";
+    const std::string copy = NumberClip(0) + (soon ? "_soon" : "_own");
+    StartRechargeHost(ctx, soon ? "SoonSeconds=5\r\n" : "Color=00FF00\r\n");
+    SquadMatch &match = StartSquadMatch({kShield}, 3);
+    UseAbility(match.squad, kShield);
+    match.hud.PlayTicks(match.world, 5);
+    Expect(ShownOnButton(0).copy == NumberClip(0), "the number in its first copy");
+    RemoveClip(TheHudMovie(), "ability_btn00.count");
+    if (soon) {
+        while (TrueSecondsLeft(0) > 4)
+            match.hud.PlayTicks(match.world, 1);
+    } else {
+        WriteEditedFile(InWork(ctx, L"Quellin.ini"), "[Quellin]\r\nColor=FFFFFF\r\n");
+        FramesUntil(match.hud, [&ctx] { return HasRechargeLine(ctx, "Quellin.ini re-read"); }, 5000);
+        match.hud.PlayTicks(match.world, 2);
+    }
+    Expect(CountCalls("Receive_DuplicateMovieClip", "/ability_btn00/count") == 2 &&
+               !ClipState(TheHudMovie(), copy).exists,
+           "%s tried and not made", copy.c_str());
+    std::string line =
+        "/ability_btn00: the count clip could not be copied as " + copy.substr(copy.find('.') + 1) +
+        " - no number on this button";
+    Expect(HasRechargeLine(ctx, line), "the line \"%s\"", line.c_str());
+    Expect(!HasRechargeLine(ctx, "/ability_btn00: no count clip to copy"), "no line of a first copy that failed");
 }
 
 // Host objects that fail their tests get no command and cause no crash: a movie whose

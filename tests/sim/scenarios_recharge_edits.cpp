@@ -121,6 +121,27 @@ SCENARIO(recharge_edits)
         }
         return;
     }
+    if (edit == "emptied") {
+        // An editor that saves by emptying the file and then writing it within one write time: a
+        // look between the two reads the empty file (every default: the numbers on again), and the
+        // write after it is read too, the player's Enabled=0 back in force.
+        SquadPlay &match = StartEditMatch(ctx, "");
+        EditQuellinIni(ctx, "Enabled=0\r\n");
+        ExpectWithinASecond(match.hud, [] { return ShownSeconds(0) == 0 && ShownSeconds(1) == 0; },
+                            "both numbers hidden");
+        WriteEditedFile(QuellinIni(ctx), "");
+        ExpectWithinASecond(match.hud, [] { return ShownSeconds(0) > 0 && ShownSeconds(1) > 0; },
+                            "the numbers on again while the file is empty");
+        WriteWithinSameTime(QuellinIni(ctx), "[Quellin]\r\nEnabled=0\r\n");
+        ExpectWithinASecond(match.hud, [] { return ShownSeconds(0) == 0 && ShownSeconds(1) == 0; },
+                            "both numbers hidden again once the file is written");
+        Expect(CountRechargeLines(ctx, ReReadLine(0, 26, 0xFFFFFF)) == 2 &&
+                   CountRechargeLines(ctx, ReReadLine(1, 26, 0xFFFFFF)) == 1,
+               "the re-read lines of Enabled=0, the empty file and Enabled=0 again");
+        match.hud.PlayTicks(match.world, 20);
+        Expect(ShownSeconds(0) == 0 && ShownSeconds(1) == 0, "the numbers stay off");
+        return;
+    }
     if (edit == "digit_size") {
         // Each copy on the buttons placed and scaled once for the new size: the soon copy shown on
         // button 0, its first copy hidden beside it, and the copy shown on button 1.
@@ -139,7 +160,7 @@ SCENARIO(recharge_edits)
                    CallsOn("Receive_SetMovieClipScale", copy));
             ExpectPlacedFor(copy, 62.5, 44, 2.5);
         }
-        Expect(MovieCalls(TheHudMovie()).size() == 6, "nothing else sent, found %zu", MovieCalls(TheHudMovie()).size());
+        Expect(CallsBesideChecks() == 6, "nothing else sent, found %zu", CallsBesideChecks());
         Expect(HasRechargeLine(ctx, ReReadLine(1, 40, 0xFFFFFF, 0, 5)), "the re-read line");
         ExpectTrueNumbers("at the new size");
         return;
@@ -155,9 +176,8 @@ SCENARIO(recharge_edits)
             "both numbers in 00FF00");
         PlayFramesFor(match.hud, 300);
         Expect(CallsOn("Receive_SetTextColor", "ability_btn00.ov_cd.count_text") == 1 &&
-                   CallsOn("Receive_SetTextColor", "ability_btn01.ov_cd.count_text") == 1 &&
-                   MovieCalls(TheHudMovie()).size() == 2,
-               "one colour command per copy and nothing else, found %zu commands", MovieCalls(TheHudMovie()).size());
+                   CallsOn("Receive_SetTextColor", "ability_btn01.ov_cd.count_text") == 1 && CallsBesideChecks() == 2,
+               "one colour command per copy and nothing else, found %zu commands", CallsBesideChecks());
         ClearMovieCalls(TheHudMovie());
         EditQuellinIni(ctx, "Color=FFFFFF\r\n");
         ExpectWithinASecond(match.hud,
@@ -259,6 +279,7 @@ SCENARIO(recharge_edits)
                "SetProgress as it was");
         return;
     }
-    Fail("an edit: enabled, digit_size, color, trace, locked, large, removed, off_at_start or refused; given %s",
+    Fail("an edit: enabled, emptied, digit_size, color, trace, locked, large, removed, off_at_start or refused; "
+         "given %s",
          edit.c_str());
 }

@@ -214,19 +214,33 @@ FILETIME SecondsLater(FILETIME time, unsigned seconds)
 
 } // namespace
 
+namespace {
+
+void SetLastWriteTime(const std::wstring &path, const FILETIME &time)
+{
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    Expect(file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &time), "the last-write time of %s set",
+           Narrow(path).c_str());
+    CloseHandle(file);
+}
+
+} // namespace
+
 void WriteEditedFile(const std::wstring &path, const std::string &bytes)
 {
     FILETIME before = LastWriteTime(path);
     WriteFileBytes(path, bytes);
     FILETIME after = LastWriteTime(path);
-    if (CompareFileTime(&before, &after) != 0)
-        return;
-    after = SecondsLater(after, 1);
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    Expect(file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &after), "a new last-write time on %s",
-           Narrow(path).c_str());
-    CloseHandle(file);
+    if (CompareFileTime(&before, &after) == 0)
+        SetLastWriteTime(path, SecondsLater(after, 1));
+}
+
+void WriteWithinSameTime(const std::wstring &path, const std::string &bytes)
+{
+    FILETIME before = LastWriteTime(path);
+    WriteFileBytes(path, bytes);
+    SetLastWriteTime(path, before);
 }
 
 HANDLE HoldEditedFile(const std::wstring &path, const std::string &bytes)

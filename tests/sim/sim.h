@@ -59,6 +59,10 @@ void WriteFileBytes(const std::wstring &path, const std::string &bytes);
 // A settings file edited: written, with a last-write time other than the one before even
 // within the file system's time resolution (the add-on compares write times).
 void WriteEditedFile(const std::wstring &path, const std::string &bytes);
+// A settings file written within the write time it has: the second step of an editor that saves
+// by emptying the file (WriteEditedFile with no bytes) and then writing it, both within one step
+// of the file system's write time.
+void WriteWithinSameTime(const std::wstring &path, const std::string &bytes);
 // A settings file opened without sharing, as an editor or a sync client may hold it, and
 // written through that handle with a later write time: the handle, to close as the release.
 HANDLE HoldEditedFile(const std::wstring &path, const std::string &bytes);
