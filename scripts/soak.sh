@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Random play beyond the test run: bash scripts/soak.sh N [SEED] plays N random matches from
-# SEED (a new one each run unless given) with the real Quellin.dll in the host simulator, in
-# two processes at once, every frame held against the truth. It prints each half's figures and
-# their sums, each failure with its seed and its shrunk event list, and exits 1 on any failure.
+# Random play beyond the test run: bash scripts/soak.sh [--model NAME] N [SEED] plays N random
+# matches from SEED (a new one each run unless given) with the real Quellin.dll in the host
+# simulator, in two processes at once, every frame held against the truth. NAME is the model of
+# the game the matches are played in: basic (the default), pace, clock, rates, lengths or mixed
+# (tests/sim/play_random.h). It prints each half's figures and their sums, each failure with its
+# seed and its shrunk event list, and exits 1 on any failure.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-count=${1:?usage: bash scripts/soak.sh N [SEED]}
+usage="usage: bash scripts/soak.sh [--model basic|pace|clock|rates|lengths|mixed] N [SEED]"
+model=basic
+if [ "${1:-}" = --model ]; then
+  model=${2:?$usage}
+  shift 2
+fi
+case "$model" in basic|pace|clock|rates|lengths|mixed) ;; *) echo "$usage"; exit 2 ;; esac
+count=${1:?$usage}
 seed=${2:-$(( $(date +%s) % 1000000000 ))}
-case "$count$seed" in *[!0-9]*) echo "usage: bash scripts/soak.sh N [SEED] (whole numbers)"; exit 2 ;; esac
+case "$count$seed" in *[!0-9]*) echo "$usage (whole numbers)"; exit 2 ;; esac
 
 bash scripts/setup.sh >/dev/null || exit 1
 cmake --preset windows >/dev/null && cmake --build --preset windows -j2 >/dev/null || { echo "build failed"; exit 1; }
@@ -18,9 +27,9 @@ out=$(mktemp -d)
 first=$(( (count + 1) / 2 ))
 halves=("$seed+$first")
 [ "$count" -gt "$first" ] && halves+=("$((seed + first))+$((count - first))")
-echo "== $count random matches from seed $seed"
+echo "== $count random matches from seed $seed, model $model"
 for i in "${!halves[@]}"; do
-  tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "recharge_random_play:${halves[$i]}" "$build/soak/$i" \
+  tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "recharge_random_play:$model:${halves[$i]}" "$build/soak/$i" \
     "$build/src/Quellin.dll" "$build/src/Quellin.map" >"$out/$i" 2>&1 &
 done
 wait

@@ -42,11 +42,11 @@ constexpr float kFallBack = 1e-6f;
 constexpr float kRise = 1e-6f;
 // How far a drawn share may be from the exact elapsed part: a few units of a float's last
 // place at 1.0, whatever arithmetic the game draws it with.
-constexpr double kShareRounding = 2.4e-7;
+constexpr float kShareRounding = 2.4e-7f;
 // How far apart in game time two looks one tick apart may be: nothing where the sweep steps
 // per tick, up to a tick where it moves with the clock and a look's phase is not known.
-constexpr double kSteppedBand = 0.0;
-constexpr double kMovingBand = 1.0;
+constexpr float kSteppedBand = 0.0f;
+constexpr float kMovingBand = 1.0f;
 constexpr float kUnbounded = 3.0e38f;
 
 bool Overlap(float length, float spread, float low, float high)
@@ -66,12 +66,12 @@ void StartStretch(RechargeTrack &track, float u, uint32_t tick)
 }
 
 // The lengths that a rise from (share, earlier) to (u, tick) allows, narrowed into low and high.
-void Narrow(uint32_t earlier, float share, float u, uint32_t tick, double band, double &low, double &high)
+void Narrow(uint32_t earlier, float share, float u, uint32_t tick, float band, float &low, float &high)
 {
-    double rise = static_cast<double>(u) - share;
-    double ticks = static_cast<double>(tick - earlier);
-    double least = (ticks - band) / (rise + 2 * kShareRounding);
-    double most = (ticks + band) / (rise - 2 * kShareRounding);
+    float rise = u - share;
+    float ticks = static_cast<float>(tick - earlier);
+    float least = (ticks - band) / (rise + 2 * kShareRounding);
+    float most = (ticks + band) / (rise - 2 * kShareRounding);
     if (least > low)
         low = least;
     if (most < high)
@@ -93,7 +93,7 @@ void Hold(RechargeTrack &track, float u, uint32_t tick)
 }
 
 // The lengths that the looks of one tick and a later look allow.
-void NarrowByTick(const TickLooks &earlier, float u, uint32_t tick, double &low, double &high)
+void NarrowByTick(const TickLooks &earlier, float u, uint32_t tick, float &low, float &high)
 {
     Narrow(earlier.tick, earlier.lowest, u, tick, kMovingBand, low, high);
     if (earlier.highest != earlier.lowest)
@@ -102,10 +102,11 @@ void NarrowByTick(const TickLooks &earlier, float u, uint32_t tick, double &low,
 
 // Takes a rising look into the stretch when it lies on the stretch's line; false when no
 // length allows it and the looks before. Where the sweep steps per tick, the line through the
-// first and the last look is exact; where it moves within a tick, every held look bounds it.
+// first look and each later one is exact; where it moves within a tick, every held look
+// bounds it.
 bool Extend(RechargeTrack &track, float u, uint32_t tick, bool movesInTick)
 {
-    double low = track.lowLength, high = track.highLength;
+    float low = track.lowLength, high = track.highLength;
     if (movesInTick) {
         for (int32_t i = 0; i < track.anchorTicks; ++i)
             NarrowByTick(track.anchors[i], u, tick, low, high);
@@ -113,26 +114,29 @@ bool Extend(RechargeTrack &track, float u, uint32_t tick, bool movesInTick)
         for (int32_t i = 0; i < recent; ++i)
             NarrowByTick(track.recent[i], u, tick, low, high);
     } else {
+        // The first look and this one: the stretch's exact line so far allows no other.
         Narrow(track.anchors[0].tick, track.anchors[0].lowest, u, tick, kSteppedBand, low, high);
-        Narrow(track.sampleTick, track.share, u, tick, kSteppedBand, low, high);
     }
     if (low > high)
         return false;
-    track.lowLength = static_cast<float>(low);
-    track.highLength = static_cast<float>(high);
-    Hold(track, u, tick);
+    track.lowLength = low;
+    track.highLength = high;
+    if (movesInTick)
+        Hold(track, u, tick);
     ++track.steps;
     track.movedTick = tick;
     return true;
 }
 
-// Whether the lengths [low, high] a stretch allows replace a measure (length, spread): when
-// there is none, when they pin the length more closely, or when the two disagree (the
-// recharge runs at another rate now, shown beyond the noise). A measure that only wobbles
-// within its spread never replaces a finer one.
-bool Replaces(float length, float spread, float low, float high)
+// Whether a stretch's measure replaces a kept one: when none is kept, when
+// it pins the length more closely, or when the two disagree (the recharge runs at another rate
+// now, shown beyond the noise). A measure that only wobbles within its spread never replaces a
+// finer one.
+bool Replaces(Measure stretch, Measure kept)
 {
-    return !(length > 0.0f) || 0.5f * (high - low) < spread || !Overlap(length, spread, low, high);
+    return !(kept.length > 0.0f) || stretch.spread < kept.spread ||
+           stretch.length - stretch.spread > kept.length + kept.spread ||
+           stretch.length + stretch.spread < kept.length - kept.spread;
 }
 
 // Two agreeing steps and a bounded length: the pair's measure and the ability's remembered
@@ -140,13 +144,16 @@ bool Replaces(float length, float spread, float low, float high)
 // two agree.
 void Learn(TrackingTables &tables, RechargeTrack &track)
 {
-    if (track.steps < 2 || !(track.lowLength > 0.0f) || !(track.highLength < kUnbounded))
+    // Every rise of the stretch bounds the length from above; only looks a tick and more
+    // apart from below.
+    if (track.steps < 2 || !(track.lowLength > 0.0f))
         return;
-    if (Replaces(track.ticksPerShare, track.lengthSpread, track.lowLength, track.highLength)) {
-        track.ticksPerShare = 0.5f * (track.lowLength + track.highLength);
-        track.lengthSpread = 0.5f * (track.highLength - track.lowLength);
+    Measure stretch{0.5f * (track.lowLength + track.highLength), 0.5f * (track.highLength - track.lowLength)};
+    if (Replaces(stretch, Measure{track.ticksPerShare, track.lengthSpread})) {
+        track.ticksPerShare = stretch.length;
+        track.lengthSpread = stretch.spread;
     }
-    RememberLength(tables, track.ability, track.lowLength, track.highLength);
+    RememberLength(tables, track.ability, stretch.length, stretch.spread);
 }
 
 // The first rise within a tick: every length learned as if the sweep stepped per tick may be
@@ -261,19 +268,19 @@ float RememberedLength(const TrackingTables &tables, uint32_t ability)
     return 0.0f;
 }
 
-void RememberLength(TrackingTables &tables, uint32_t ability, float low, float high)
+void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare, float spread)
 {
     for (int32_t i = 0; i < tables.rememberedCount; ++i) {
         RememberedDuration &kept = tables.remembered[i];
         if (kept.ability != ability)
             continue;
-        if (Overlap(kept.ticksPerShare, kept.lengthSpread, low, high) &&
-            Replaces(kept.ticksPerShare, kept.lengthSpread, low, high))
-            kept = RememberedDuration{ability, 0.5f * (low + high), 0.5f * (high - low)};
+        if (Overlap(kept.ticksPerShare, kept.lengthSpread, ticksPerShare - spread, ticksPerShare + spread) &&
+            Replaces(Measure{ticksPerShare, spread}, Measure{kept.ticksPerShare, kept.lengthSpread}))
+            kept = RememberedDuration{ability, ticksPerShare, spread};
         return;
     }
     int32_t at = tables.rememberedCount < kRememberedCount ? tables.rememberedCount++ : ability % kRememberedCount;
-    tables.remembered[at] = RememberedDuration{ability, 0.5f * (low + high), 0.5f * (high - low)};
+    tables.remembered[at] = RememberedDuration{ability, ticksPerShare, spread};
 }
 
 Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpdate &update)

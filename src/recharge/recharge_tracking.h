@@ -127,10 +127,10 @@ constexpr float kUnsureMs = 700.0f;
 
 // The length of a full recharge remembered for an ability, 0 when none.
 float RememberedLength(const TrackingTables &tables, uint32_t ability);
-// Keeps the measure of the first squad that taught the ability, replaced by the lengths
-// [low, high] of any squad that agrees with it and pins them more closely; one that disagrees
-// is another squad's own (an upgrade, a modifier) and leaves what the other squads use.
-void RememberLength(TrackingTables &tables, uint32_t ability, float low, float high);
+// Keeps the measure of the first squad that taught the ability, replaced by the measure
+// (ticksPerShare, spread) of any squad that agrees with it and pins it more closely; one that
+// disagrees is another squad's own (an upgrade, a modifier) and leaves what the other squads use.
+void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare, float spread);
 
 // Whether the tick count fell back far enough to mean a new match.
 bool NewMatchBegun(int32_t tick, int32_t lastSeenTick);

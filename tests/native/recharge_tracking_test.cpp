@@ -465,15 +465,15 @@ TEST(RememberedDurations, KeepTheFirstRefinedByAgreeingMeasuresAndOverwriteByAbi
 {
     TrackingTables tables{};
     for (uint32_t ability = 1; ability <= kRememberedCount; ++ability)
-        RememberLength(tables, ability, static_cast<float>(ability) - 0.5f, static_cast<float>(ability) + 0.5f);
-    RememberLength(tables, 5, 4.9f, 5.3f);
+        RememberLength(tables, ability, static_cast<float>(ability), 0.5f);
+    RememberLength(tables, 5, 5.1f, 0.2f);
     EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "a finer measure that agrees replaces it";
-    RememberLength(tables, 5, 5.0f, 6.0f);
+    RememberLength(tables, 5, 5.5f, 0.5f);
     EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "a coarser one does not";
-    RememberLength(tables, 5, 9.0f, 9.02f);
+    RememberLength(tables, 5, 9.01f, 0.01f);
     EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "one that disagrees is another squad's own";
     EXPECT_EQ(tables.rememberedCount, kRememberedCount);
-    RememberLength(tables, 100, 9.0f, 9.02f);  // 100 mod 48 = 4
+    RememberLength(tables, 100, 9.01f, 0.01f);  // 100 mod 48 = 4
     EXPECT_FLOAT_EQ(RememberedLength(tables, 100), 9.01f);
     EXPECT_EQ(tables.remembered[4].ability, 100u);
 }

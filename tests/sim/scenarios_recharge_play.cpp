@@ -7,6 +7,7 @@
 #include <string>
 
 #include "play_random.h"
+#include "play_scenario.h"
 #include "recharge_host.h"
 
 using namespace sim;
@@ -102,26 +103,6 @@ SCENARIO(recharge_random_tuned)
         settings.color = 0x40C0FF;
     PlayRandomMatches(ctx, first, count, settings);
 }
-
-namespace {
-
-// Plays the match, every frame held against the truth; fails on the first fault, and, unless
-// `anyNumbers` is false, when no number was shown to compare.
-void ExpectTruthThroughout(const Context &ctx, const char *text, const PlaySettings &settings = PlaySettings(),
-                           bool anyNumbers = true)
-{
-    StartRechargeHost(ctx, settings.IniLines(), nullptr, true);
-    static World world;
-    HudThread hud;
-    PlayRun run(hud, world, settings);
-    long failed = run.Play(ParseMatch(text));
-    Expect(failed < 0, "every frame as the truth has it: %s", run.Fault().what.c_str());
-    Expect(!anyNumbers || run.figures.compared > 0, "numbers shown to compare with the truth");
-    Note("%ld frames, %ld numbers compared with the truth, %ld button frames nobody could know", run.figures.frames,
-         run.figures.compared, run.figures.unknowable);
-}
-
-} // namespace
 
 // A stand right after the first looks (the same share seen twice): the stand teaches no
 // length, so the numbers after it, and another squad's first number of the same ability,

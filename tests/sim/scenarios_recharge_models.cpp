@@ -1,0 +1,183 @@
+// The recharge numbers where the game does what our first model of it did not: a HUD drawn a
+// few times a second or less, evenly or not; a sweep drawn from the game's clock, moving within
+// a tick; recharges that change speed while they run; squads with their own length of an
+// ability. Each match is held against the truth on every frame (play_truth.h), and most are
+// faults random play found, shrunk.
+#include <string>
+#include <vector>
+
+#include "play_scenario.h"
+
+using namespace sim;
+
+namespace {
+
+// Frames at a pace of their own in game time, from `from` (in ticks, the match's time) for
+// `ticks` ticks, each gap `gaps[i % n]` ticks long: the ticks and frames of the text form.
+std::string FramesAt(double from, int ticks, const std::vector<double> &gaps)
+{
+    std::string text;
+    double next = from;
+    size_t gap = 0;
+    for (int tick = static_cast<int>(from); tick < static_cast<int>(from) + ticks; ++tick) {
+        text += "tick 1; ";
+        for (; next < tick + 1; next += gaps[gap++ % gaps.size()])
+            text += Format("frame %d; ", static_cast<int>((next - tick) * 1000));
+    }
+    return text;
+}
+
+} // namespace
+
+// The HUD drawn every five ticks (two frames a second of game time): the length from the first
+// two agreeing steps, ten ticks apart, and a number from the third look on.
+SCENARIO(recharge_every_fifth_tick)
+{
+    std::string text = "ability 7 300; squad 1 1281 7; select 0; play 2 1; use 0 7; frames 1;";
+    for (int i = 0; i < 70; ++i)
+        text += "tick 4; play 1 1;";
+    ExpectTruthThroughout(ctx, text);
+}
+
+// Frames 3 to 12 ticks apart, unevenly: every two agreeing steps give the length.
+SCENARIO(recharge_uneven_frames)
+{
+    const int gaps[] = {3, 12, 7, 5, 11, 4, 9, 6, 12, 3, 8};
+    std::string text = "ability 7 450; ability 8 1200; squad 1 1281 7 8; select 0; play 1 1; use 0 7; use 0 8;";
+    for (int i = 0; i < 60; ++i)
+        text += Format("tick %d; play 1 1;", gaps[i % 11] - 1);
+    ExpectTruthThroughout(ctx, text);
+}
+
+// A sweep drawn from the game's clock at 15 frames a second: the frames of a tick show
+// different shares, and a 30 s recharge's numbers rest on bounds that a frame's unknown phase
+// cannot move by a second.
+SCENARIO(recharge_clock_fifteen_frames)
+{
+    ExpectTruthThroughout(ctx, "ability 7 300; squad 1 1281 7; sweepclock 1; select 0; frames 1; use 0 7;" +
+                                   FramesAt(0.9, 320, {2.0 / 3}));
+}
+
+// Three frames a tick at even phases, a 5-minute recharge and a 30 s one.
+SCENARIO(recharge_clock_three_frames)
+{
+    ExpectTruthThroughout(ctx, "ability 7 3000; ability 8 300; squad 1 1281 7 8; sweepclock 1; select 0; play 2 3;"
+                               "use 0 7; use 0 8; play 400 3");
+}
+
+// The first looks of a sweep drawn from the clock, one or three a tick at phases all over:
+// the lowest and the highest share of each of the first ticks bound the length as closely as
+// all their looks, and the number comes once they pin it (found by random play).
+SCENARIO(recharge_clock_first_ticks)
+{
+    ExpectTruthThroughout(ctx, "ability 103 953; squad 1 1306 103;"
+                               "sweepclock 1; use 0 103; frame 112; select 0; frame 195; tick 1; frame 195; frame 242;"
+                               "tick 1; frame 15; frame 748; frame 978; tick 1; frame 430; tick 1; frame 812;"
+                               "tick 1; frame 201; tick 1; frame 909; tick 1; frame 723; tick 1; frame 758;"
+                               "tick 1; frame 507; tick 1; frame 546; tick 1; frame 516; tick 1; frame 366;"
+                               "tick 1; frame 488; tick 1; frame 955; tick 1; frame 965; tick 1; frame 198;"
+                               "tick 1; frame 482; tick 1; frame 695; tick 1; frame 879; tick 1; frame 120;"
+                               "tick 1; frame 546; tick 1; frame 246; tick 1; frame 12; play 40 1");
+}
+
+// A restart in the first ticks of a sweep drawn from the clock leaves the share rising: no
+// length mixed from the looks before and after it (found by random play).
+SCENARIO(recharge_clock_early_restart)
+{
+    ExpectTruthThroughout(ctx, "ability 103 953; squad 1 1306 103;"
+                               "sweepclock 1; select 0; frame 348; tick 1; frame 327; use 0 103; frame 660; frame 993;"
+                               "tick 1; frame 123; restart 0 103; tick 1; frame 442; tick 1; frame 879; tick 1;"
+                               "frame 373; tick 1; frame 678; play 300 2");
+}
+
+// A stand of two ticks while the squad was not shown, then 26 ticks without the sweep: the look
+// after that gap begins a stretch of its own, its phase no proof that nothing stood
+// (found by random play).
+SCENARIO(recharge_clock_stand_in_gap)
+{
+    ExpectTruthThroughout(ctx, "ability 114 421; ability 120 328; squad 0 1285 114; squad 0 1322 120;"
+                               "sweepclock 1; use 1 120; frame 946; select 1; frame 367; tick 1; frame 112; frame 779;"
+                               "tick 1; frame 127; tick 1; frame 354; select 0; freeze 1 120 1; tick 1; frame 53;"
+                               "tick 1; frame 300; sweeps 0; frame 133; freeze 1 120 0; frame 315; select 1; tick 1;"
+                               "frame 432; tick 1; frame 151; tick 1; tick 1; frame 97; tick 1; frame 337;"
+                               "tick 1; frame 736; tick 1; frame 102; tick 1; frame 486; tick 1; frame 475;"
+                               "tick 1; tick 1; frame 599; tick 1; frame 60; tick 1; frame 285; tick 1;"
+                               "frame 682; tick 1; frame 282; tick 1; frame 64; tick 1; tick 1; frame 269;"
+                               "tick 1; tick 1; frame 714; tick 1; frame 989; tick 1; frame 321; tick 1;"
+                               "frame 394; tick 1; frame 647; tick 1; frame 815; sweeps 1; tick 1; frame 245;"
+                               "play 200 2");
+}
+
+// A modifier slows a recharge drawn from the clock right after its first looks: the looks
+// after it mix with those before into a length that is neither, until they leave its line;
+// then it goes (found by random play).
+SCENARIO(recharge_clock_slowed_early)
+{
+    ExpectTruthThroughout(ctx, "ability 105 90; squad 0 1340 105;"
+                               "sweepclock 1; select 0; use 0 105; frame 868; tick 1; frame 130; frame 882; tick 1;"
+                               "frame 325; frame 710; rate 0 105 74; tick 1; frame 27; tick 1; frame 538; frame 995;"
+                               "tick 1; frame 360; tick 1; frame 56; play 120 2");
+}
+
+// The same, later in a long recharge seen at about one frame a tick: the length the looks
+// mixed is given up, and the new rate's own comes from the looks after it alone.
+SCENARIO(recharge_clock_faster_later)
+{
+    ExpectTruthThroughout(ctx, "ability 7 1400; squad 0 1281 7; sweepclock 1; select 0; frames 1; use 0 7;" +
+                                   FramesAt(0.3, 500, {0.8, 1.3, 0.9, 1.1}) + "rate 0 7 142;" +
+                                   FramesAt(500.6, 300, {0.8, 1.3, 0.9, 1.1}));
+}
+
+// A 5-minute recharge that becomes 3:20 halfway (150%), and one that runs at half speed:
+// two steps show the new rate, which wins at once.
+SCENARIO(recharge_rate_changes)
+{
+    ExpectTruthThroughout(ctx, "ability 7 3000; ability 8 600; squad 1 1281 7 8; select 0; play 2 1; use 0 7;"
+                               "use 0 8; play 1500 1; rate 0 7 150; rate 0 8 50; play 1100 1");
+}
+
+// A rate that changes while the squad is not shown, and back: the number after the return is
+// the new rate's once two steps show it; before, nobody could know.
+SCENARIO(recharge_rate_change_unseen)
+{
+    ExpectTruthThroughout(ctx, "ability 7 1200; ability 8 100; squad 1 1281 7; squad 1 1282 8; select 0; play 2 1;"
+                               "use 0 7; play 100 1; select 1; play 50 1; rate 0 7 200; play 50 1; select 0;"
+                               "play 150 1; rate 0 7 100; play 300 1");
+}
+
+// A modifier set in the tick of a look that ends the first two agreeing steps: that look
+// teaches the rate before, and the rate after comes from the next two steps (found by random
+// play).
+SCENARIO(recharge_rate_in_a_looks_tick)
+{
+    ExpectTruthThroughout(ctx, "ability 102 474; squad 2 1321 102;"
+                               "rate 0 102 184; select 0; use 0 102; play 2 1; tick 1; rate 0 102 100; frames 1;"
+                               "play 200 1");
+}
+
+// Squads with their own length of one ability (an upgrade, wargear): each shows its own
+// once its steps show it; the length the first squad taught serves the others' first looks.
+SCENARIO(recharge_own_lengths)
+{
+    ExpectTruthThroughout(ctx, "ability 7 400; squad 1 1281 7; squad 1 1282 7:280; squad 1 1283 7;"
+                               "select 0; play 2 1; use 0 7; use 1 7; use 2 7; play 30 1; select 1; play 30 1;"
+                               "select 2; play 30 1; select 1; play 30 1; select 0; play 30 1; select 1; play 300 1");
+}
+
+// A restart between the first look and the second, the HUD at a few frames a second: the third
+// look is off the line of the first two, and the step to it begins the stretch the length is
+// learned from (found by random play).
+SCENARIO(recharge_restart_between_first_looks)
+{
+    ExpectTruthThroughout(ctx, "ability 109 2707; squad 0 1299 109;"
+                               "select 0; use 0 109; tick 1; frame 430; restart 0 109; tick 1; tick 1; frame 560;"
+                               "tick 1; frame 689; tick 1; frame 819; play 100 1");
+}
+
+// A stand of one tick between the first two looks (found by random play).
+SCENARIO(recharge_stand_between_first_looks)
+{
+    ExpectTruthThroughout(ctx, "ability 105 90; squad 0 1340 105;"
+                               "select 0; use 0 105; tick 1; frame 706; freeze 0 105 1; tick 1; freeze 0 105 0; tick 1;"
+                               "frame 865; tick 1; frame 251; tick 1; frame 501; play 80 1");
+}
