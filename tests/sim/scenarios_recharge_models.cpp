@@ -58,11 +58,12 @@ SCENARIO(recharge_clock_fifteen_frames)
                                    FramesAt(0.9, 320, {2.0 / 3}));
 }
 
-// Three frames a tick at even phases, a 5-minute recharge and a 30 s one.
+// Three frames a tick whose phases drift from tick to tick, a 5-minute recharge and a 30 s one.
 SCENARIO(recharge_clock_three_frames)
 {
     ExpectTruthThroughout(ctx, "ability 7 3000; ability 8 300; squad 1 1281 7 8; sweepclock 1; select 0; play 2 3;"
-                               "use 0 7; use 0 8; play 400 3");
+                               "use 0 7; use 0 8;" +
+                                   FramesAt(2.1, 400, {0.31, 0.35, 0.33, 0.29}));
 }
 
 // The first looks of a sweep drawn from the clock, one or three a tick at phases all over:
