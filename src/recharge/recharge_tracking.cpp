@@ -40,9 +40,9 @@ Measure KnownMeasure(const TrackingTables &tables, const RechargeTrack &track)
 // no rise of the sweep.
 constexpr float kFallBack = 1e-6f;
 constexpr float kRise = 1e-6f;
-// How far a drawn share may be from the exact elapsed part: a few units of a float's last
-// place at 1.0, whatever arithmetic the game draws it with.
-constexpr float kShareRounding = 2.4e-7f;
+// How far a drawn share may be from the exact elapsed part, as a part of the share: a few units
+// of a float's last place, whatever arithmetic the game draws it with.
+constexpr float kShareRounding = 4.8e-7f;
 // How far apart in game time two looks one tick apart may be: nothing where the sweep steps
 // per tick, up to a tick where it moves with the clock and a look's phase is not known.
 constexpr float kSteppedBand = 0.0f;
@@ -69,9 +69,10 @@ void StartStretch(RechargeTrack &track, float u, uint32_t tick)
 void Narrow(uint32_t earlier, float share, float u, uint32_t tick, float band, float &low, float &high)
 {
     float rise = u - share;
+    float rounding = (u + share) * kShareRounding;
     float ticks = static_cast<float>(tick - earlier);
-    float least = (ticks - band) / (rise + 2 * kShareRounding);
-    float most = (ticks + band) / (rise - 2 * kShareRounding);
+    float least = (ticks - band) / (rise + rounding);
+    float most = (ticks + band) / (rise - rounding);
     if (least > low)
         low = least;
     if (most < high)
@@ -197,11 +198,12 @@ bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
         // per tick, the step to it begins the next stretch, its line exact enough that a step
         // across the change shows at the next look, and a length measured before stays until
         // two steps show another. Within a tick's phase a change shows only once the looks after
-        // it have mixed with those before into a length that is neither: it goes, and so does
-        // the pair's own, which that stretch may have given.
+        // it have mixed with those before into a length that is neither: the pair's own, which
+        // that stretch may have given, is no longer sure (and still the pair's, not another
+        // squad's) until the next stretch measures it.
         if (tables.sweepMovesInTick) {
             StartStretch(track, u, tick);
-            track.ticksPerShare = track.lengthSpread = 0.0f;
+            track.lengthSpread = kUnbounded;
         } else {
             StartStretch(track, track.share, track.sampleTick);
             Extend(track, u, tick, false);

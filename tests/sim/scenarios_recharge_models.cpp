@@ -182,3 +182,26 @@ SCENARIO(recharge_stand_between_first_looks)
                                "select 0; use 0 105; tick 1; frame 706; freeze 0 105 1; tick 1; freeze 0 105 0; tick 1;"
                                "frame 865; tick 1; frame 251; tick 1; frame 501; play 80 1");
 }
+
+// A 5-minute recharge slowed to half speed at once: its shares rise by less than two ten
+// thousandths a tick, and two agreeing steps pin its length all the same, for the shares are
+// rounded as floats, in the last place of each (found by random play).
+SCENARIO(recharge_slow_sweep)
+{
+    ExpectTruthThroughout(ctx, "ability 107 2860; squad 2 1299 107;"
+                               "use 0 107; frame 666; select 0; frames 1; rate 0 107 50; play 200 1");
+}
+
+// A squad with its own length, drawn from the clock, stands unseen between two looks: the
+// stretch its looks no longer fit leaves its own length unsure, never the other squad's
+// (found by random play).
+SCENARIO(recharge_clock_own_after_stand)
+{
+    ExpectTruthThroughout(ctx, "ability 101 596; squad 2 1307 101; squad 0 1343 101:411;"
+                               "sweepclock 1; use 0 101; select 0; tick 1; frame 483; frame 865; tick 1; frame 6;"
+                               "tick 1; frame 94; tick 1; frame 291; tick 1; frame 2; tick 1; frame 553;"
+                               "tick 1; frame 678; tick 1; frame 859; tick 1; frame 106; tick 1; frame 174;"
+                               "tick 1; frame 929; tick 1; frame 3; use 1 101; frame 460; select 1; frame 437;"
+                               "tick 1; frame 213; tick 1; frame 152; frame 968; tick 1; freeze 1 101 1; tick 1;"
+                               "frame 78; play 20 2; freeze 1 101 0; play 200 2");
+}
