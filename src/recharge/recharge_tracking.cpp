@@ -101,14 +101,19 @@ void NarrowByTick(const TickLooks &earlier, float u, uint32_t tick, float &low, 
         Narrow(earlier.tick, earlier.highest, u, tick, kMovingBand, low, high);
 }
 
-// Takes a rising look into the stretch when it lies on the stretch's line; false when no
+// What a rising look does to the stretch.
+enum class Extension { OnTheLine, OffTheLine, AfterGap };
+
+// Takes a rising look into the stretch when it lies on the stretch's line; off the line when no
 // length allows it and the looks before. Where the sweep steps per tick, the line through the
 // first look and each later one is exact; where it moves within a tick, every held look
-// bounds it.
-bool Extend(RechargeTrack &track, float u, uint32_t tick, bool movesInTick)
+// bounds it, and a look after a gap is not taken.
+Extension Extend(RechargeTrack &track, float u, uint32_t tick, bool movesInTick)
 {
     float low = track.lowLength, high = track.highLength;
     if (movesInTick) {
+        if (tick - track.sampleTick > kMovingGapTicks)
+            return Extension::AfterGap;
         for (int32_t i = 0; i < track.anchorTicks; ++i)
             NarrowByTick(track.anchors[i], u, tick, low, high);
         int32_t recent = track.recentTicks < kRecentTicks ? track.recentTicks : kRecentTicks;
@@ -119,30 +124,33 @@ bool Extend(RechargeTrack &track, float u, uint32_t tick, bool movesInTick)
         Narrow(track.anchors[0].tick, track.anchors[0].lowest, u, tick, kSteppedBand, low, high);
     }
     if (low > high)
-        return false;
+        return Extension::OffTheLine;
     track.lowLength = low;
     track.highLength = high;
     if (movesInTick)
         Hold(track, u, tick);
     ++track.steps;
     track.movedTick = tick;
-    return true;
+    return Extension::OnTheLine;
 }
 
-// Whether a stretch's measure replaces a kept one: when none is kept, when
-// it pins the length more closely, or when the two disagree (the recharge runs at another rate
-// now, shown beyond the noise). A measure that only wobbles within its spread never replaces a
-// finer one.
-bool Replaces(Measure stretch, Measure kept)
+// What a stretch's measure does to a kept one. It replaces it when none is kept or the kept
+// one is unsure, and when the two disagree (the recharge runs at another rate now, shown
+// beyond the noise): the numbers then rest on another length. It refines it when it agrees
+// and pins the length more closely. A measure that only wobbles within the kept one's spread
+// never replaces a finer one.
+enum class Replacement { Keep, Refine, Replace };
+
+Replacement ReplacementOf(Measure stretch, Measure kept)
 {
-    return !(kept.length > 0.0f) || stretch.spread < kept.spread ||
-           stretch.length - stretch.spread > kept.length + kept.spread ||
-           stretch.length + stretch.spread < kept.length - kept.spread;
+    if (!(kept.length > 0.0f) || !(kept.spread < kUnbounded) ||
+        !Overlap(kept.length, kept.spread, stretch.length - stretch.spread, stretch.length + stretch.spread))
+        return Replacement::Replace;
+    return stretch.spread < kept.spread ? Replacement::Refine : Replacement::Keep;
 }
 
-// Two agreeing steps and a bounded length: the pair's measure and the ability's remembered
-// one take the stretch's lengths where these replace them; the remembered one only where the
-// two agree.
+// Two agreeing steps and a bounded length: the pair's measure takes the stretch's where this
+// replaces or refines it, the ability's remembered one only where it refines it.
 void Learn(TrackingTables &tables, RechargeTrack &track)
 {
     // Every rise of the stretch bounds the length from above; only looks a tick and more
@@ -150,7 +158,9 @@ void Learn(TrackingTables &tables, RechargeTrack &track)
     if (track.steps < 2 || !(track.lowLength > 0.0f))
         return;
     Measure stretch{0.5f * (track.lowLength + track.highLength), 0.5f * (track.highLength - track.lowLength)};
-    if (Replaces(stretch, Measure{track.ticksPerShare, track.lengthSpread})) {
+    Replacement replacement = ReplacementOf(stretch, Measure{track.ticksPerShare, track.lengthSpread});
+    if (replacement != Replacement::Keep) {
+        track.newLength |= replacement == Replacement::Replace;
         track.ticksPerShare = stretch.length;
         track.lengthSpread = stretch.spread;
     }
@@ -191,25 +201,28 @@ bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
             StartStretch(track, u, tick);
         else
             track.steps = -1;
-    } else if (track.steps < 0 || (tables.sweepMovesInTick && tick - track.sampleTick > kMovingGapTicks)) {
+    } else if (track.steps < 0) {
         StartStretch(track, u, tick);
-    } else if (!Extend(track, u, tick, tables.sweepMovesInTick != 0)) {
-        // Off the stretch's line: the course changed before this look. Where the sweep steps
-        // per tick, the step to it begins the next stretch, its line exact enough that a step
-        // across the change shows at the next look, and a length measured before stays until
-        // two steps show another. Within a tick's phase a change shows only once the looks after
-        // it have mixed with those before into a length that is neither: the pair's own, which
-        // that stretch may have given, is no longer sure (and still the pair's, not another
-        // squad's) until the next stretch measures it.
-        if (tables.sweepMovesInTick) {
+    } else {
+        Extension extension = Extend(track, u, tick, tables.sweepMovesInTick != 0);
+        if (extension == Extension::OnTheLine) {
+            Learn(tables, track);
+        } else if (extension == Extension::AfterGap) {
+            StartStretch(track, u, tick);
+        } else if (tables.sweepMovesInTick) {
+            // Off the line: the course changed before this look. Within a tick's phase a change
+            // shows only once the looks after it have mixed with those before into a length
+            // that is neither: the pair's own, which that stretch may have given, is no longer
+            // sure (and still the pair's, not another squad's) until the next stretch measures it.
             StartStretch(track, u, tick);
             track.lengthSpread = kUnbounded;
         } else {
+            // Off the exact line of a sweep stepping per tick: the step to this look begins the
+            // next stretch, and a step across the change shows at the next look; a length
+            // measured before stays until two steps show another.
             StartStretch(track, track.share, track.sampleTick);
             Extend(track, u, tick, false);
         }
-    } else {
-        Learn(tables, track);
     }
     track.share = u;
     track.sampleTick = tick;
@@ -276,8 +289,8 @@ void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShar
         RememberedDuration &kept = tables.remembered[i];
         if (kept.ability != ability)
             continue;
-        if (Overlap(kept.ticksPerShare, kept.lengthSpread, ticksPerShare - spread, ticksPerShare + spread) &&
-            Replaces(Measure{ticksPerShare, spread}, Measure{kept.ticksPerShare, kept.lengthSpread}))
+        if (ReplacementOf(Measure{ticksPerShare, spread}, Measure{kept.ticksPerShare, kept.lengthSpread}) ==
+            Replacement::Refine)
             kept = RememberedDuration{ability, ticksPerShare, spread};
         return;
     }
@@ -338,8 +351,13 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     if (!(ticksLeft > 0.5f))
         return NoNumber(slot, update.key, ticksLeft, "none", 'n');
 
-    if (slot.widget != update.widget || slot.key != update.key)
+    // A number counted on from an old look gives way at once to the sweep drawn again, and one
+    // from another length (another squad's, the rate before) to the pair's own: a rise then is
+    // no wavering of the estimate.
+    if (slot.widget != update.widget || slot.key != update.key || (drawn && track->countedOn) || track->newLength)
         slot.heldSeconds = 0;
+    track->countedOn = !drawn;
+    track->newLength = 0;
     slot.widget = update.widget;
     slot.ready = 0;
     slot.key = update.key;

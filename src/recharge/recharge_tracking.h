@@ -45,6 +45,8 @@ struct RechargeTrack {
     int32_t anchorTicks;
     TickLooks recent[kRecentTicks];  // a ring of the ticks after the anchors'
     int32_t recentTicks;
+    int32_t countedOn;      // 1 when its last number was counted on from a look, not drawn
+    int32_t newLength;      // 1 when the length changed beyond its spread since the last number
     float ticksPerShare;    // the pair's length of a full recharge in ticks; 0 = not learned
     float lengthSpread;     // how far off it may be, either way
 };

@@ -713,3 +713,47 @@ TEST_F(Tracking, ALengthNotYetSureShowsNoNumber)
     EXPECT_EQ(d.letter, 'u');
     EXPECT_GT(TrackOf(7, 1)->lengthSpread, 10.0f);
 }
+
+// The held number smooths an estimate that wavers at a whole second; a number that rests on
+// another basis than the last is news, never held down: the sweep drawn again after counting
+// on, the pair's own length after another squad's, a new rate.
+TEST_F(Tracking, ANumberOnAnotherBasisIsNotHeldDown)
+{
+    At(100, 0.10f);
+    At(101, 0.1025f);
+    At(102, 0.105f);  // squad 1: 400 ticks
+    struct Case {
+        const char *name;
+        void (*before)(Tracking &);
+        void (*after)(Tracking &);
+    } cases[] = {
+        {"the sweep drawn again after counting on",
+         [](Tracking &t) {
+             ButtonUpdate counted = t.Update(110, 0.0f);
+             counted.reasons = UpdateReasons{true, false, false, false, -1.0f};
+             DecideButton(t.tables, t.slot, counted);
+         },
+         [](Tracking &t) { t.At(111, 0.1275f); }},
+        {"the pair's own length after another squad's",
+         [](Tracking &t) {
+             t.At(110, 0.20f, 7, 2);
+             t.At(113, 0.21f, 7, 2);
+         },
+         [](Tracking &t) { t.At(116, 0.22f, 7, 2); }},
+    };
+    for (const Case &c : cases) {
+        TrackingTables saved = tables;
+        ButtonSlot savedSlot = slot;
+        c.before(*this);
+        slot.heldSeconds = 5;
+        c.after(*this);
+        EXPECT_EQ(slot.heldSeconds, 0) << c.name;
+        tables = saved;
+        slot = savedSlot;
+    }
+    // A finer measure of the same length is no news: the number stays held.
+    At(103, 0.1075f);
+    slot.heldSeconds = 36;
+    At(104, 0.11f);
+    EXPECT_EQ(slot.heldSeconds, 36);
+}

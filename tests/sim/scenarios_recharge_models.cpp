@@ -205,3 +205,112 @@ SCENARIO(recharge_clock_own_after_stand)
                                "tick 1; frame 213; tick 1; frame 152; frame 968; tick 1; freeze 1 101 1; tick 1;"
                                "frame 78; play 20 2; freeze 1 101 0; play 200 2");
 }
+
+// A recharge drawn from the clock stands unseen, the squad selected again with its sweep left
+// undrawn for a frame: the number counted on from the last look is too low, and the sweep
+// drawn at the next frame gives way at once, not held down by the number before (found by
+// random play).
+SCENARIO(recharge_clock_drawn_after_count_on)
+{
+    ExpectTruthThroughout(ctx,
+                               "ability 105 482;"
+                               "ability 107 93;"
+                               "squad 2 1282 105;"
+                               "squad 0 1301 107;"
+                               "sweepclock 1; tick 1; frame 336; use 1 107; frame 766; tick 1; frame 495; tick 1;"
+                               "frame 325; tick 1; frame 173; tick 1; frame 41; tick 1; frame 270; tick 1;"
+                               "frame 43; tick 1; frame 479; tick 1; frame 381; tick 1; frame 269; tick 1;"
+                               "frame 361; tick 1; frame 156; tick 1; frame 78; tick 1; frame 394; tick 1;"
+                               "frame 263; tick 1; frame 168; tick 1; frame 69; tick 1; frame 519; select 1;"
+                               "frame 558; tick 1; frame 133; frame 843; tick 1; frame 300; tick 1; frame 161;"
+                               "frame 935; tick 1; frame 21; tick 1; frame 598; tick 1; select 0; frame 306;"
+                               "freeze 1 107 1; tick 1; frame 17; tick 1; frame 315; tick 1; frame 75; tick 1;"
+                               "frame 340; tick 1; frame 112; tick 1; frame 530; tick 1; frame 348; tick 1;"
+                               "frame 179; tick 1; frame 172; tick 1; frame 208; select 1; sweeps 0; frame 211;"
+                               "sweeps 1; frame 354;"
+                               "play 100 2");
+}
+
+// A squad with its own length at half speed, its first numbers from the length another squad
+// taught: when its own looks give it its own length, the number rises to it at once (found by
+// random play).
+SCENARIO(recharge_own_length_not_held_down)
+{
+    ExpectTruthThroughout(ctx,
+                               "ability 100 234;"
+                               "ability 101 2568;"
+                               "ability 102 1305;"
+                               "ability 103 116;"
+                               "ability 104 96;"
+                               "ability 105 1216;"
+                               "ability 106 169;"
+                               "ability 107 51;"
+                               "squad 2 1281 103 100 102:835 105 104 106;"
+                               "squad 0 1303 103 102 101 106 100 105 107 104:78;"
+                               "sweepclock 1; rate 1 104 53; use 1 104; select 0; tick 2; tick 1; frame 980; tick 3;"
+                               "tick 1; frame 43; tick 2; tick 1; frame 106; tick 2; tick 1; frame 169;"
+                               "tick 1; use 0 104; tick 1; tick 1; frame 232; tick 2; tick 1; frame 294;"
+                               "tick 1; tick 1; frame 948; tick 2; tick 1; frame 602; tick 2; tick 1;"
+                               "frame 256; tick 1; tick 1; frame 910; tick 1; frame 103; frame 296; frame 489;"
+                               "frame 682; frame 875; tick 1; frame 69; frame 262; frame 455; frame 648; frame 841;"
+                               "tick 1; frame 34; frame 227; frame 421; frame 614; frame 807; tick 1; frame 0;"
+                               "frame 193; frame 386; frame 579; frame 772; frame 966; tick 1; frame 159; frame 352;"
+                               "frame 545; frame 738; frame 931; tick 1; frame 124; frame 318; frame 511; frame 704;"
+                               "frame 897; tick 1; frame 90; frame 283; frame 476; frame 669; frame 863; tick 1;"
+                               "frame 56; frame 249; frame 442; frame 635; frame 828; tick 1; frame 21; frame 215;"
+                               "frame 408; frame 601; frame 794; frame 987; tick 1; frame 180; frame 373; frame 567;"
+                               "frame 760; frame 953; tick 1; frame 146; frame 339; frame 532; frame 725; frame 918;"
+                               "tick 1; frame 112; frame 305; frame 498; frame 691; frame 884; tick 1; frame 77;"
+                               "frame 270; frame 464; frame 657; frame 850; tick 1; frame 43; frame 236; frame 429;"
+                               "frame 622; frame 816; tick 1; frame 9; frame 202; frame 395; frame 588; frame 781;"
+                               "frame 974; tick 1; frame 167; frame 361; frame 554; frame 747; frame 940; tick 1;"
+                               "frame 133; frame 326; frame 519; frame 713; frame 906; tick 1; frame 99; frame 292;"
+                               "frame 485; frame 678; frame 871; tick 1; frame 64; frame 258; frame 451; frame 644;"
+                               "frame 837; tick 1; frame 30; frame 223; frame 416; frame 610; frame 803; frame 996;"
+                               "tick 1; frame 189; frame 382; frame 575; frame 768; frame 962; tick 1; frame 155;"
+                               "frame 348; frame 541; frame 734; frame 927; tick 1; frame 120; frame 313; frame 507;"
+                               "frame 700; frame 893; tick 1; frame 86; frame 279; frame 472; frame 665; frame 859;"
+                               "tick 1; frame 52; frame 245; frame 438; frame 631; frame 824; tick 1; frame 17;"
+                               "frame 211; frame 404; frame 597; frame 790; frame 983; tick 1; frame 176; frame 369;"
+                               "frame 562; frame 756; frame 949; tick 1; frame 142; frame 335; frame 528; frame 721;"
+                               "frame 914; tick 1; frame 108; frame 301; frame 494; frame 687; frame 880; tick 1;"
+                               "frame 73; frame 266; frame 459; frame 653; frame 846; tick 1; frame 39; frame 232;"
+                               "frame 425; frame 618; frame 811; tick 1; frame 5; frame 198; frame 391; frame 584;"
+                               "frame 777; frame 970; tick 1; frame 163; frame 357; frame 550; frame 743; frame 936;"
+                               "tick 1; frame 129; frame 322; frame 515; frame 708; frame 902; tick 1; frame 95;"
+                               "frame 288; frame 481; frame 674; frame 867; tick 1; frame 60; frame 254; frame 447;"
+                               "frame 640; frame 833; tick 1; frame 26; frame 219; frame 412; frame 606; frame 799;"
+                               "frame 992; tick 1; frame 185; frame 378; frame 571; frame 764; frame 957; tick 1;"
+                               "frame 151; frame 344; frame 537; frame 730; frame 923; tick 1; frame 116; frame 309;"
+                               "frame 503; frame 696; frame 889; tick 1; frame 82; frame 275; frame 468; frame 661;"
+                               "frame 854; tick 1; frame 48; frame 241; frame 434; frame 627; frame 820; tick 1;"
+                               "frame 13; frame 206; frame 400; frame 593; frame 786; frame 979; tick 1; frame 172;"
+                               "frame 365; frame 558; frame 752; frame 945; tick 1; frame 138; frame 331; frame 524;"
+                               "frame 717; frame 910; tick 1; frame 103; frame 297; frame 490; frame 683; frame 876;"
+                               "tick 1; frame 69; frame 262; frame 455; frame 649; frame 842; tick 1; frame 35;"
+                               "frame 228; frame 421; frame 614; frame 807; tick 1; frame 0; frame 194; frame 387;"
+                               "frame 580; frame 773; frame 966; tick 1; frame 159; frame 352; frame 546; frame 739;"
+                               "frame 932; tick 1; frame 125; frame 318; frame 511; frame 704; frame 898; tick 1;"
+                               "frame 91; frame 284; frame 477; frame 670; frame 863; tick 1; frame 56; frame 249;"
+                               "frame 443; frame 636; frame 829; tick 1; frame 22; frame 215; frame 408; frame 601;"
+                               "frame 795; frame 988; tick 1; frame 181; frame 374; frame 567; frame 760; frame 953;"
+                               "tick 1; frame 147; frame 340; frame 533; frame 726; frame 919; tick 1; frame 112;"
+                               "frame 305; frame 498; frame 692; frame 885; tick 1; frame 78; frame 271; frame 464;"
+                               "frame 657; frame 850; tick 1; frame 44; frame 237; frame 430; frame 623; frame 816;"
+                               "tick 1; frame 9; frame 202; frame 395; frame 589; frame 782; frame 975; tick 1;"
+                               "frame 168; frame 361; frame 554; frame 747; frame 941; tick 1; frame 134; frame 327;"
+                               "frame 520; frame 713; frame 906; tick 1; frame 99; frame 293; frame 486; frame 679;"
+                               "frame 872; tick 1; frame 65; frame 258; frame 451; frame 644; frame 838; tick 1;"
+                               "frame 31; frame 224; frame 417; frame 610; frame 803; frame 996; tick 1; frame 190;"
+                               "frame 383; frame 576; frame 769; frame 962; tick 1; frame 155; frame 348; frame 542;"
+                               "frame 735; frame 928; tick 1; frame 121; frame 314; frame 507; frame 700; frame 893;"
+                               "tick 1; frame 87; frame 280; frame 473; frame 666; frame 859; tick 1; frame 52;"
+                               "frame 245; frame 439; frame 632; frame 825; tick 1; frame 18; frame 211; frame 404;"
+                               "frame 597; frame 790; frame 984; tick 1; frame 177; frame 370; frame 563; frame 756;"
+                               "frame 949; tick 1; frame 142; frame 336; frame 529; frame 722; frame 915; tick 1;"
+                               "frame 108; frame 301; frame 494; frame 688; frame 881; tick 1; frame 74; frame 267;"
+                               "frame 460; frame 653; frame 846; tick 1; frame 39; select 1; frame 233; frame 426;"
+                               "frame 619; frame 812; tick 1; frame 5; frame 198; frame 391; frame 585; frame 778;"
+                               "frame 971; tick 1; frame 164;"
+                               "play 60 5");
+}
