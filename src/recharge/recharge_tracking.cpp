@@ -30,10 +30,8 @@ Measure KnownMeasure(const TrackingTables &tables, const RechargeTrack &track)
 {
     if (track.ticksPerShare > 0.0f)
         return Measure{track.ticksPerShare, track.lengthSpread};
-    for (int32_t i = 0; i < tables.rememberedCount; ++i)
-        if (tables.remembered[i].ability == track.ability)
-            return Measure{tables.remembered[i].ticksPerShare, tables.remembered[i].lengthSpread};
-    return Measure{0.0f, 0.0f};
+    const RememberedDuration *remembered = RememberedFor(tables, track.ability);
+    return remembered ? Measure{remembered->ticksPerShare, remembered->lengthSpread} : Measure{0.0f, 0.0f};
 }
 
 // A share this much below the last one belongs to another recharge; no more above it is
@@ -275,12 +273,12 @@ UpdateReasons ReadUpdateReasons(const ReasonList &reasons, const UpdateWatch &wa
     return out;
 }
 
-float RememberedLength(const TrackingTables &tables, uint32_t ability)
+const RememberedDuration *RememberedFor(const TrackingTables &tables, uint32_t ability)
 {
     for (int32_t i = 0; i < tables.rememberedCount; ++i)
         if (tables.remembered[i].ability == ability)
-            return tables.remembered[i].ticksPerShare;
-    return 0.0f;
+            return &tables.remembered[i];
+    return nullptr;
 }
 
 void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare, float spread)

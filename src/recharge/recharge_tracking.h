@@ -8,14 +8,9 @@
 // recharge where it stands, and the learned length of a full recharge per ability, so that
 // another squad with the same ability gets a number from its first share.
 
-// One look at a drawn sweep: the tick it was seen at and the share drawn.
-struct SweepLook {
-    uint32_t tick;
-    float share;
-};
-// The looks of one tick: where the sweep moves within a tick, its lowest share was drawn
-// nearest the tick's start and its highest nearest its end, and these two bound the length as
-// closely as all of its looks.
+// The looks at a drawn sweep in one tick: where the sweep moves within a tick, its lowest
+// share was drawn nearest the tick's start and its highest nearest its end, and these two bound
+// the length as closely as all of its looks.
 struct TickLooks {
     uint32_t tick;
     float lowest;
@@ -127,8 +122,8 @@ constexpr uint32_t kMovingGapTicks = 2;
 // this is not shown: with the rounding of the seconds and a tick's phase it stays within one.
 constexpr float kUnsureMs = 700.0f;
 
-// The length of a full recharge remembered for an ability, 0 when none.
-float RememberedLength(const TrackingTables &tables, uint32_t ability);
+// The length of a full recharge remembered for an ability, null when none.
+const RememberedDuration *RememberedFor(const TrackingTables &tables, uint32_t ability);
 // Keeps the measure of the first squad that taught the ability, replaced by the measure
 // (ticksPerShare, spread) of any squad that agrees with it and pins it more closely; one that
 // disagrees is another squad's own (an upgrade, a modifier) and leaves what the other squads use.

@@ -11,6 +11,12 @@
 
 namespace {
 
+float RememberedLength(const TrackingTables &tables, uint32_t ability)
+{
+    const RememberedDuration *remembered = RememberedFor(tables, ability);
+    return remembered ? remembered->ticksPerShare : 0.0f;
+}
+
 struct Tracking : ::testing::Test {
     TrackingTables tables{};
     ButtonSlot slot{};
