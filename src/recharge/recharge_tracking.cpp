@@ -185,8 +185,14 @@ bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
     bool known = track.share > 0.0f;
     bool another = !known || u < track.share - kFallBack;
     if (!another && tick == track.sampleTick) {
-        if (!(u > track.share + kRise))
-            return false;  // the same tick seen again
+        // The same share again within a tick. Where the sweep moves within a tick, it stood
+        // between the two frames, or they fell on one time: no look tells which, and a stand
+        // of less than a tick would pass in the stretch for the phases of the looks after it.
+        if (!(u > track.share + kRise)) {
+            if (tables.sweepMovesInTick)
+                track.steps = -1;
+            return false;
+        }
         if (!tables.sweepMovesInTick)
             SweepMovesInTick(tables);
     }

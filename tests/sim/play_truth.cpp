@@ -286,8 +286,14 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
     uint32_t course = courses_[key];
     uint32_t ability = std::get<2>(key);
     if (pair.lookTick == tick && !(share < pair.lookShare)) {
-        if (!fromClock_ || !(share > pair.lookShare + kRiseWithinTick))
+        if (!fromClock_)
             return;
+        // Where the sweep moves within a tick, the same share again in a tick may be a stand.
+        if (!(share > pair.lookShare + kRiseWithinTick)) {
+            if (movesInTick_)
+                pair.stretch = 0;
+            return;
+        }
         if (!movesInTick_)
             SweepMovesInTick();
     }
