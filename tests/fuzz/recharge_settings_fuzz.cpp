@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint32_t shownColor = ColorOfCopy(copy, settings);
     FUZZ_CHECK(copy == kCopyColored || copy == kCopyKept || copy == kCopySoon);
     FUZZ_CHECK((copy == kCopySoon) == IsSoon(settings, seconds));
-    int32_t size = DigitSizeOfCopy(copy, settings);
-    FUZZ_CHECK(size == (copy == kCopySoon && settings.soonSize ? settings.soonSize : settings.digitSize));
+    int32_t digits = DigitSizeOfCopy(copy, settings);
+    FUZZ_CHECK(digits == (copy == kCopySoon && settings.soonSize ? settings.soonSize : settings.digitSize));
     if (copy == kCopySoon)
         FUZZ_CHECK(shownColor == settings.soonColor);
     else if (settings.color == kGameColor)  // the game's own colour is never sent, only kept
