@@ -8,6 +8,8 @@
 #   shown numbers' copies per second at 60 frames a second, and heap allocations on the hooked
 #   paths, from a steady simulated HUD in Wine; the same minute with SoonSeconds=5
 #   (its crossings into the last seconds), and Quellin.ini's attribute queries at 60 frames a second;
+#   a minute with TenthsSeconds=3: texts per second within the last three seconds and above
+#   them, against the numbers visible in tenths and in whole seconds;
 # - the clock's movie commands per frame and per second of game time, its file attribute
 #   queries per second of frames at 60 per second and its heap allocations, in Wine.
 set -euo pipefail
@@ -36,7 +38,7 @@ build/native/tests/benchmark/check_bench
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2 >/dev/null
 build=$root/build/windows
-for scenario in benchmark_hud benchmark_hud:soon benchmark_clock; do
+for scenario in benchmark_hud benchmark_hud:soon benchmark_hud:tenths benchmark_clock; do
   echo "== $scenario: a steady simulated HUD (Wine)"
   tests/sim/run-scenario.sh "$build/tests/sim/DOW2.exe" "$scenario" "$build/benchmark/${scenario/:/.}" \
     "$build/src/Quellin.dll" "$build/src/Quellin.map"

@@ -5,6 +5,10 @@
 #   --trace                              the add-on runs with [Quellin] Trace=1
 #   --soon N                             the add-on runs with [Quellin] SoonSeconds=N (1 to 60):
 #                                        the last N seconds in the soon colour, marked "(soon)"
+#   --tenths N                           with [Quellin] TenthsSeconds=N (1 to 10): the last N
+#                                        seconds in tenths
+#   --soon-size N                        with [Quellin] SoonSize=N (12 to 40): the digit size of
+#                                        the last seconds (--soon), marked "(size N)"
 #   --clock top|under|left|menu|minimap  where the clock is asked for (default top)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,8 +23,21 @@ while [ $# -gt 0 ]; do
         *) echo "--soon takes a number of seconds from 1 to 60, not '${2:-}'" >&2; exit 2 ;;
       esac
       shift ;;
+    --tenths)
+      case ${2:-} in
+        [1-9]|10) cases+=("tenths=$2") ;;
+        *) echo "--tenths takes a number of seconds from 1 to 10, not '${2:-}'" >&2; exit 2 ;;
+      esac
+      shift ;;
+    --soon-size)
+      case ${2:-} in
+        1[2-9]|[23][0-9]|40) cases+=("soon-size=$2") ;;
+        *) echo "--soon-size takes a digit size from 12 to 40, not '${2:-}'" >&2; exit 2 ;;
+      esac
+      shift ;;
     --clock) place=${2:-}; shift ;;
-    *) echo "usage: $0 [--trace] [--soon N] [--clock top|under|left|menu|minimap]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--trace] [--soon N] [--tenths N] [--soon-size N] [--clock top|under|left|menu|minimap]" >&2
+       exit 2 ;;
   esac
   shift
 done

@@ -73,4 +73,5 @@ void RecordGlobalTicks(ButtonSlot &slot, int32_t ticksLeft, float msPerTick, uin
     slot.exact = 1;
     slot.msLeft = MsFromTicks(msPerTick, static_cast<float>(ticksLeft));
     slot.msLeftAt = gameMs;
+    slot.msUnsure = 0;
 }

@@ -17,6 +17,7 @@ constexpr int kNumberPlaces = 4;  // per slot: the HUD movies its number may be 
 struct NumberPlace {
     void *movie;        // the HUD movie holding this slot's number clip; null = free
     int32_t shown;      // seconds shown now; 0 none; -1 left over from the match before
+    int32_t shownTenths; // the tenths shown with them where the text shows tenths, else 0
     uint32_t shownMs;   // tick count when drawn or refreshed
     uint32_t shownPass; // passes over the ability buttons when drawn or refreshed
     uint32_t shownRound; // passes over the global buttons when drawn or refreshed
@@ -32,10 +33,12 @@ struct ButtonSlot {
     uint32_t startTick;
     uint32_t refreshMs;
     int32_t heldSeconds;
+    int32_t heldTenths;  // the held number's tenths where it shows them; 0 = whole seconds
     int32_t ready;
     int32_t exact;
     int32_t msLeft;
     uint32_t msLeftAt;
+    int32_t msUnsure;       // how far msLeft may be off, either way, from a length not pinned exactly
     NumberPlace places[kNumberPlaces];
     uint32_t key;
     int32_t fullTicks;      // a global button's ticks left when its recharge was first seen; 0 = none

@@ -31,16 +31,21 @@ uint32_t ColorOfCopy(NumberCopy copy, const RechargeSettings &settings)
     return kKeptColor;
 }
 
+int32_t DigitSizeOfCopy(NumberCopy copy, const RechargeSettings &settings)
+{
+    return copy == kCopySoon && settings.soonSize != 0 ? settings.soonSize : settings.digitSize;
+}
+
 CopyChanges ChangesForCopy(const CopyState &state, NumberCopy copy, const RechargeSettings &settings)
 {
     uint32_t color = ColorOfCopy(copy, settings);
     // A colour given cannot be taken back: such a copy is not drawn in for the game's colour.
-    return CopyChanges{state.digitSize != settings.digitSize, color != kKeptColor && state.color != color};
+    return CopyChanges{state.digitSize != DigitSizeOfCopy(copy, settings), color != kKeptColor && state.color != color};
 }
 
 CopyState FoundCopy(NumberCopy copy, const RechargeSettings &settings, bool settingsChanged)
 {
     if (settingsChanged)
         return CopyState{1, 0, copy == kCopyKept ? kKeptColor : kUnknownColor};
-    return CopyState{1, settings.digitSize, ColorOfCopy(copy, settings)};
+    return CopyState{1, DigitSizeOfCopy(copy, settings), ColorOfCopy(copy, settings)};
 }

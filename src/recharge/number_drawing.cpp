@@ -24,8 +24,8 @@ namespace {
 CopyFailure g_copyFailures[kSlotCount][kCopyFailures];
 // Some ov_cd was given a colour: for Color FFFFFF the numbers go to ov_cd_own from then on.
 bool g_coloredEver;
-// DigitSize, Color or SoonColor changed since the start: a copy found in a movie may hold
-// the values before.
+// DigitSize, Color, SoonColor or the soon copy's size changed since the start: a copy found
+// in a movie may hold the values before.
 bool g_copySettingsChanged;
 // When the copies that show numbers were last known to be there (HUD thread only).
 CopyChecks g_copyChecks;
@@ -67,6 +67,7 @@ void PlaceCopy(const Button &button, NumberCopy copy, int32_t digitSize)
 {
     char path[96];
     FormatBounded(path, sizeof path, "%s.%s", button.dot, CopyName(copy));
+    // Each size is placed alike, so that every copy of the button centres on the same point.
     NumberPlacement placement = PlacementForDigitSize(digitSize);
     MovieSetPosition(button.movie, path, placement.x, placement.y);
     MovieSetScale(button.movie, path, placement.scale, placement.scale);
@@ -89,14 +90,15 @@ bool MakeCopy(const Button &button, CopyState &state, NumberCopy copy, const Rec
         return false;
     }
     ForgetCopyFailure(g_copyFailures[button.slot], button.movie);
-    PlaceCopy(button, copy, settings.digitSize);
+    int32_t digitSize = DigitSizeOfCopy(copy, settings);
+    PlaceCopy(button, copy, digitSize);
     FormatBounded(path, sizeof path, "_root.%s.%s.count_text.autoSize", button.dot, CopyName(copy));
     MovieValue center;
     SetPathValue(button.movie, path, SetString(center, "center"));
     uint32_t color = ColorOfCopy(copy, settings);
     if (color != kKeptColor)
         ColorCopy(button, copy, color);
-    state = CopyState{1, settings.digitSize, color};
+    state = CopyState{1, digitSize, color};
     RechargeLogWrite("%s: number in the button's own count clip (copied as %s)", button.slash, CopyName(copy));
     return true;
 }
@@ -142,8 +144,8 @@ void UpdateCopies(const Button &button, NumberPlace &place, const RechargeSettin
             continue;
         CopyChanges changes = ChangesForCopy(state, static_cast<NumberCopy>(copy), settings);
         if (changes.place) {
-            PlaceCopy(button, static_cast<NumberCopy>(copy), settings.digitSize);
-            state.digitSize = settings.digitSize;
+            state.digitSize = DigitSizeOfCopy(static_cast<NumberCopy>(copy), settings);
+            PlaceCopy(button, static_cast<NumberCopy>(copy), state.digitSize);
         }
         if (changes.color) {
             state.color = ColorOfCopy(static_cast<NumberCopy>(copy), settings);
@@ -180,8 +182,11 @@ void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings)
     EnterRechargeLock();
     // The held number is cleared whenever a new recharge starts on the slot.
     bool newRecharge = entry.heldSeconds == 0;
-    int32_t seconds = settings.enabled ? SecondsToShow(entry, widget, match, now, visible, settings.minSeconds) : 0;
+    ShownTime time{0, 0};
+    if (settings.enabled)
+        time = TimeToShow(entry, widget, match, now, visible, settings.minSeconds, settings.tenthsSeconds);
     LeaveRechargeLock();
+    int32_t seconds = time.seconds;
     if (seconds == 0 && !SlotShowsNumber(entry))
         return;
 
@@ -232,10 +237,10 @@ void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings)
     if (appears)
         CopyFoundThere(g_copyChecks, slot, at, now);
     UpdateCopies(button, place, settings);
-    if (seconds == place.shown && !moves && !lost)
+    if (seconds == place.shown && time.tenths == place.shownTenths && !moves && !lost)
         return;
     char text[16], path[96];
-    FormatSeconds(text, sizeof text, seconds);
+    FormatTime(text, sizeof text, time);
     FormatBounded(path, sizeof path, "%s.%s.count_text", dot, CopyName(copy));
     MovieSetText(movie, path, text);
     if (appears || moves || lost)
@@ -244,6 +249,7 @@ void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings)
         TraceNumber(settings, button, "ON", place.shown, seconds);
     place.copy = copy;
     place.shown = seconds;
+    place.shownTenths = time.tenths;
     ++g_numbersShown;
 }
 

@@ -4,7 +4,7 @@
 #include "recharge/number_places.h"
 #include "recharge/recharge_settings.h"
 
-// Draws the slot's seconds into the button's movie, in a copy of its own count clip: the copy
+// Draws the slot's time into the button's movie, in a copy of its own count clip: the copy
 // of the colour the number takes (number_copies.h), made again, as before, when the movie has
 // lost it while it shows the number (copy_checks.h). Nothing while the settings say Enabled=0.
 void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings);
@@ -12,8 +12,8 @@ void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings);
 void HideStaleNumbers(void *widget, bool byTime, const RechargeSettings &settings);
 // Hides every number shown, in every movie that is still there (Enabled turned 0).
 void HideEveryNumber(const RechargeSettings &settings);
-// DigitSize, Color or SoonColor changed: a copy found in a movie from now on may hold the
-// values before, and is placed and coloured again.
+// DigitSize, Color, SoonColor or the soon copy's size changed: a copy found in a movie from
+// now on may hold the values before, and is placed and coloured again.
 void NoteCopySettingsChanged();
 
 // Nonzero while a number may be visible; the hooks skip HideStaleNumbers while it is 0.

@@ -4,7 +4,8 @@
 
 #include "recharge/button_slots.h"
 
-// From a slot's recorded recharge to the whole seconds on its button.
+// From a slot's recorded recharge to the time on its button: whole seconds, and in the last
+// TenthsSeconds seconds tenths of a second.
 
 struct MatchNow {
     bool running;
@@ -27,12 +28,27 @@ int32_t MsFromTicks(float msPerTick, float ticks);
 double RemainingMs(const ButtonSlot &slot, const MatchNow &now);
 // Whole seconds, rounded up; 0 outside 1..3600.
 int32_t SecondsFromMs(double ms);
-// The number to show for the slot's widget (0 = none), smoothed by the held number: a
-// displayed number never goes up by 1. None for a global recharge whose length, as first
-// seen, is shorter than minSeconds. Updates heldSeconds. Runs under the lock.
-int32_t SecondsToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible,
-                      int32_t minSeconds);
-int32_t HoldSeconds(int32_t &heldSeconds, int32_t seconds);
+
+// The time a button shows. The whole milliseconds decide both parts, so that a text with tenths
+// and one without round the same time up alike.
+struct ShownTime {
+    int32_t seconds;  // whole seconds, rounded up; 0 = none
+    int32_t tenths;   // the time in tenths of a second, rounded up, where the text shows them; else 0
+};
+// How far off a remaining time may be for tenths: rounded up to the next tenth, it then stays
+// within two tenths of the true ones.
+constexpr int32_t kTenthsUnsureMs = 100;
+
+// The time for these milliseconds: with tenths at or under tenthsSeconds seconds (0: never).
+ShownTime TimeFromMs(double ms, int32_t tenthsSeconds);
+// The time to show for the slot's widget (seconds 0 = none), smoothed by the held number: a
+// displayed number never goes up by one of the units it shows (a second, or a tenth where
+// either it or the number before shows tenths); whole seconds from a time not known to tenths.
+// None for a global recharge whose length, as first seen, is shorter than minSeconds. Updates
+// the held number. Runs under the lock.
+ShownTime TimeToShow(ButtonSlot &slot, const void *widget, const MatchNow &now, uint32_t nowMs, bool visible,
+                     int32_t minSeconds, int32_t tenthsSeconds);
+ShownTime HoldTime(int32_t &heldSeconds, int32_t &heldTenths, ShownTime time);
 
 // Whether a recharge of this full length (0 = not known) is shorter than minSeconds (0 =
 // none is): strictly, 9.9 s is shorter than 10 and 10.0 s is not, with a millisecond's slack
@@ -45,6 +61,8 @@ inline bool ShorterThanMinimum(double fullMs, int32_t minSeconds)
 
 // "59", "99", "1:40", "60:00".
 void FormatSeconds(char *text, size_t size, int32_t seconds);
+// The seconds as FormatSeconds writes them, or the tenths as "2.4", "0.1", "10.0".
+void FormatTime(char *text, size_t size, ShownTime time);
 
 // Where the copied count clip goes and how large, from the digit size.
 struct NumberPlacement {

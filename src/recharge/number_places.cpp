@@ -29,7 +29,7 @@ int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass, uin
         }
     }
     // Nothing is known yet of the copies in this movie.
-    slot.places[at] = NumberPlace{movie, 0, nowMs, pass, round, 0, {}};
+    slot.places[at] = NumberPlace{movie, 0, 0, nowMs, pass, round, 0, {}};
     return at;
 }
 

@@ -23,6 +23,8 @@ void ParseRechargeSettings(const SettingsIni &ini, RechargeSettings &out)
     out.soonSeconds = ClampSeconds(ini.readInt(ini.context, L"SoonSeconds", 0));
     out.soonColor = ReadColor(ini, L"SoonColor", L"FF3030");
     out.minSeconds = ClampSeconds(ini.readInt(ini.context, L"MinSeconds", 0));
+    out.tenthsSeconds = ClampTenthsSeconds(ini.readInt(ini.context, L"TenthsSeconds", 0));
+    out.soonSize = ClampSoonSize(ini.readInt(ini.context, L"SoonSize", 0));
 }
 
 int32_t ClampDigitSize(int32_t value)
@@ -33,6 +35,16 @@ int32_t ClampDigitSize(int32_t value)
 int32_t ClampSeconds(int32_t value)
 {
     return value < 0 ? 0 : value > 60 ? 60 : value;
+}
+
+int32_t ClampTenthsSeconds(int32_t value)
+{
+    return value < 0 ? 0 : value > 10 ? 10 : value;
+}
+
+int32_t ClampSoonSize(int32_t value)
+{
+    return value == 0 ? 0 : ClampDigitSize(value);
 }
 
 // Read at 32 bits whatever the width of long, as the add-on's C library reads it.

@@ -369,6 +369,7 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     slot.refreshMs = update.nowMs;
     slot.msLeft = MsFromTicks(update.msPerTick, ticksLeft);
     slot.msLeftAt = update.gameMs;
+    slot.msUnsure = static_cast<int32_t>(unsureTicks * update.msPerTick);
 
     Decision decision{true, false, ticksLeft, 1.0f - ticksLeft / length, nullptr, 'n'};
     float drift = decision.sweep - update.lastCallShare;
@@ -409,6 +410,7 @@ int ForgetRecharges(ButtonSlot slots[kSlotCount], TrackingTables &tables)
         slot.exact = 0;
         slot.key = 0;
         slot.fullTicks = slot.lastTicksLeft = 0;
+        slot.msUnsure = 0;
     }
     std::memset(&tables, 0, sizeof tables);
     return stillShown;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "recharge/number_copies.h"
 #include "recharge/number_drawing.h"
 #include "recharge/settings_file_watch.h"
 #include "recharge/settings_in_force.h"
@@ -15,12 +16,14 @@ RechargeSettings SettingsForUpdate()
         return before;
     PublishRechargeSettings(edited);
     RechargeLogWrite("Quellin.ini re-read: Enabled=%d DigitSize=%d Color=%06lX Trace=%d SoonSeconds=%d SoonColor=%06lX "
-                     "MinSeconds=%d",
+                     "MinSeconds=%d TenthsSeconds=%d SoonSize=%d",
                      static_cast<int>(edited.enabled), static_cast<int>(edited.digitSize),
                      static_cast<unsigned long>(edited.color), static_cast<int>(edited.trace),
                      static_cast<int>(edited.soonSeconds), static_cast<unsigned long>(edited.soonColor),
-                     static_cast<int>(edited.minSeconds));
-    if (edited.digitSize != before.digitSize || edited.color != before.color || edited.soonColor != before.soonColor)
+                     static_cast<int>(edited.minSeconds), static_cast<int>(edited.tenthsSeconds),
+                     static_cast<int>(edited.soonSize));
+    if (edited.digitSize != before.digitSize || edited.color != before.color || edited.soonColor != before.soonColor ||
+        DigitSizeOfCopy(kCopySoon, edited) != DigitSizeOfCopy(kCopySoon, before))
         NoteCopySettingsChanged();
     if (before.enabled && !edited.enabled)
         HideEveryNumber(edited);

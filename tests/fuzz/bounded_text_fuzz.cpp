@@ -76,6 +76,14 @@ void CheckNumberTexts(FuzzInput &in)
     double anyMs = in.Double();
     int32_t fromAny = SecondsFromMs(anyMs);
     FUZZ_CHECK(fromAny >= 0 && fromAny <= 3600);
+    int32_t tenthsSeconds = in.Byte() % 11;
+    ShownTime time = TimeFromMs(anyMs, tenthsSeconds);
+    FUZZ_CHECK(time.seconds == fromAny);
+    FUZZ_CHECK(time.tenths >= 0 && time.tenths <= tenthsSeconds * 10);
+    FUZZ_CHECK(time.tenths == 0 || (time.tenths + 9) / 10 == fromAny);
+    std::unique_ptr<char[]> text(new char[size]);
+    FormatTime(text.get(), size, time);
+    FUZZ_CHECK(std::strlen(text.get()) < size);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The [Quellin] values as the ini file gives them: DigitSize as any integer, Color as any
-// text of at most 15 wide characters; then the whole section, each of its seven keys missing,
-// any integer or any text, on to the copy and colour each number takes.
+// text of at most 15 wide characters; then the whole section, each of its nine keys missing,
+// any integer or any text, on to the copy, colour and size each number takes.
 #include <cstring>
 
 #include "fuzz_ini.h"
@@ -31,12 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(settings.soonSeconds >= 0 && settings.soonSeconds <= 60);
     FUZZ_CHECK(settings.minSeconds >= 0 && settings.minSeconds <= 60);
     FUZZ_CHECK(settings.color <= 0xFFFFFFu && settings.soonColor <= 0xFFFFFFu);
+    FUZZ_CHECK(settings.tenthsSeconds >= 0 && settings.tenthsSeconds <= 10);
+    FUZZ_CHECK(settings.soonSize == 0 || (settings.soonSize >= 12 && settings.soonSize <= 40));
     int32_t seconds = static_cast<int32_t>(in.Word() % 3602);
     bool coloredEver = in.Byte() & 1;
     NumberCopy copy = CopyForSeconds(settings, seconds, coloredEver);
     uint32_t shownColor = ColorOfCopy(copy, settings);
     FUZZ_CHECK(copy == kCopyColored || copy == kCopyKept || copy == kCopySoon);
     FUZZ_CHECK((copy == kCopySoon) == IsSoon(settings, seconds));
+    int32_t digits = DigitSizeOfCopy(copy, settings);
+    FUZZ_CHECK(digits == (copy == kCopySoon && settings.soonSize ? settings.soonSize : settings.digitSize));
     if (copy == kCopySoon)
         FUZZ_CHECK(shownColor == settings.soonColor);
     else if (settings.color == kGameColor)  // the game's own colour is never sent, only kept

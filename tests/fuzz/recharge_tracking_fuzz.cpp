@@ -73,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(!decision.sweepPush || update.drawing);
         }
         MatchNow now{true, update.gameMs, tick, update.msPerTick};
-        int32_t seconds = SecondsToShow(published, update.widget, now, nowMs, true, update.minSeconds);
-        FUZZ_CHECK(seconds >= 0 && seconds <= 3600);
-        FormatSeconds(text, sizeof text, seconds);
+        int32_t tenthsSeconds = (what & 0x0F) % 11;
+        ShownTime time = TimeToShow(published, update.widget, now, nowMs, true, update.minSeconds, tenthsSeconds);
+        FUZZ_CHECK(time.seconds >= 0 && time.seconds <= 3600);
+        FUZZ_CHECK(time.tenths >= 0 && time.tenths <= tenthsSeconds * 10);
+        FormatTime(text, sizeof text, time);
         FUZZ_CHECK(std::strlen(text) < sizeof text);
     }
     return 0;

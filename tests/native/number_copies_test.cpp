@@ -10,7 +10,7 @@ namespace {
 
 RechargeSettings Settings(uint32_t color = kGameColor, int32_t soonSeconds = 0, uint32_t soonColor = 0xFF3030)
 {
-    return RechargeSettings{1, 26, color, 0, soonSeconds, soonColor, 0};
+    return RechargeSettings{1, 26, color, 0, soonSeconds, soonColor, 0, 0, 0};
 }
 
 // The colour a number of these seconds is drawn in: the copy's, or the game's own.
@@ -99,6 +99,44 @@ TEST(NumberColor, ChangesForACopyAfterAnEdit)
     RechargeSettings game = Settings();
     CopyChanges back = ChangesForCopy(CopyState{1, 26, 0x00FF00}, kCopyColored, game);
     EXPECT_FALSE(back.color) << "Color FFFFFF sends no colour: the game's own cannot be sent";
+}
+
+// The size each copy takes: the soon copy SoonSize where it is set, every other DigitSize; each
+// placed for its size as DigitSize places it.
+TEST(NumberSize, TheSizeEachCopyTakes)
+{
+    struct Case {
+        int32_t digitSize, soonSize;
+        NumberCopy copy;
+        int32_t size;
+    } cases[] = {
+        {26, 0, kCopySoon, 26},     {26, 36, kCopySoon, 36},    {26, 36, kCopyColored, 26},
+        {26, 36, kCopyKept, 26},    {40, 12, kCopySoon, 12},    {40, 12, kCopyColored, 40},
+        {12, 0, kCopySoon, 12},
+    };
+    for (const Case &c : cases) {
+        RechargeSettings settings = Settings(kGameColor, 5);
+        settings.digitSize = c.digitSize;
+        settings.soonSize = c.soonSize;
+        EXPECT_EQ(DigitSizeOfCopy(c.copy, settings), c.size)
+            << CopyName(c.copy) << ", DigitSize=" << c.digitSize << " SoonSize=" << c.soonSize;
+    }
+}
+
+// An edit of SoonSize reaches the soon copy alone, once; a soon copy found after it is placed
+// again, one found while nothing changed is taken as made at SoonSize.
+TEST(NumberSize, ASoonSizeEditReachesTheSoonCopy)
+{
+    RechargeSettings settings = Settings(kGameColor, 5);
+    settings.soonSize = 36;
+    EXPECT_TRUE(ChangesForCopy(CopyState{1, 26, 0xFF3030}, kCopySoon, settings).place) << "made at DigitSize before";
+    EXPECT_FALSE(ChangesForCopy(CopyState{1, 36, 0xFF3030}, kCopySoon, settings).place) << "placed for it once";
+    EXPECT_FALSE(ChangesForCopy(CopyState{1, 26, kKeptColor}, kCopyColored, settings).place) << "ov_cd stays";
+    EXPECT_EQ(FoundCopy(kCopySoon, settings, false).digitSize, 36);
+    EXPECT_EQ(FoundCopy(kCopyColored, settings, false).digitSize, 26);
+    EXPECT_EQ(FoundCopy(kCopySoon, settings, true).digitSize, 0) << "after an edit: not known";
+    settings.soonSize = 0;
+    EXPECT_TRUE(ChangesForCopy(CopyState{1, 36, 0xFF3030}, kCopySoon, settings).place) << "back to DigitSize";
 }
 
 // A copy found in a movie: as made with the settings in force while they never changed, else

@@ -15,6 +15,16 @@ std::string Text(int32_t seconds)
     return text;
 }
 
+// The text of a time, "" for none.
+std::string TimeText(ShownTime time)
+{
+    if (time.seconds == 0)
+        return "";
+    char text[16];
+    FormatTime(text, sizeof text, time);
+    return text;
+}
+
 } // namespace
 
 TEST(NumberEstimate, SecondsRoundUpWithinOneHour)
@@ -92,9 +102,34 @@ TEST(NumberEstimate, HeldNumberNeverRisesByOne)
         {{5, 0, 6}, {5, 0, 5}},
     };
     for (const Case &c : cases) {
-        int32_t held = 0;
+        int32_t held = 0, heldTenths = 0;
         for (size_t i = 0; i < c.counts.size(); ++i)
-            EXPECT_EQ(HoldSeconds(held, c.counts[i]), c.shown[i]) << "step " << i;
+            EXPECT_EQ(HoldTime(held, heldTenths, ShownTime{c.counts[i], 0}).seconds, c.shown[i]) << "step " << i;
+    }
+}
+
+// With TenthsSeconds=3: a tenth up is held, as a second up is above the tenths, also where the
+// estimate wavers across the edge between the two; two tenths up are news.
+TEST(NumberEstimate, HeldNumberNeverRisesByATenth)
+{
+    struct Case {
+        const char *what;
+        std::vector<double> ms;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"a tenth up", {2400, 2450, 2400, 2300}, {"2.4", "2.4", "2.4", "2.3"}},
+        {"two tenths up", {2400, 2550, 2500}, {"2.4", "2.6", "2.5"}},
+        {"across the edge", {3050, 3000, 3050, 2900}, {"4", "3.0", "3.0", "2.9"}},
+        {"from the tenths to a whole second more", {3000, 4100}, {"3.0", "5"}},
+        {"whole seconds as ever", {5000, 5500, 4500}, {"5", "5", "5"}},
+        {"held over a moment without", {1200, 0, 1300}, {"1.2", "", "1.2"}},
+        {"into the tenths from a whole second held", {4000, 4500, 2950}, {"4", "4", "3.0"}},
+    };
+    for (const Case &c : cases) {
+        int32_t held = 0, heldTenths = 0;
+        for (size_t i = 0; i < c.ms.size(); ++i)
+            EXPECT_EQ(TimeText(HoldTime(held, heldTenths, TimeFromMs(c.ms[i], 3))), c.shown[i])
+                << c.what << ", step " << i;
     }
 }
 
@@ -108,13 +143,84 @@ TEST(NumberEstimate, NothingToShowUnlessFreshAndFollowed)
     slot.msLeftAt = 1000;
     slot.refreshMs = 2000;
     MatchNow running{true, 1000, 10, 100.0f};
-    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2100, true, 0), 5);
-    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2101, true, 0), 0) << "refreshed 101 ms ago";
-    EXPECT_EQ(SecondsToShow(slot, &other, running, 2050, true, 0), 0) << "another widget";
-    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2050, false, 0), 0) << "not visible";
-    EXPECT_EQ(SecondsToShow(slot, &widget, MatchNow{false, 1000, 10, 100.0f}, 2050, true, 0), 0) << "no match";
+    EXPECT_EQ(TimeToShow(slot, &widget, running, 2100, true, 0, 0).seconds, 5);
+    EXPECT_EQ(TimeToShow(slot, &widget, running, 2101, true, 0, 0).seconds, 0) << "refreshed 101 ms ago";
+    EXPECT_EQ(TimeToShow(slot, &other, running, 2050, true, 0, 0).seconds, 0) << "another widget";
+    EXPECT_EQ(TimeToShow(slot, &widget, running, 2050, false, 0, 0).seconds, 0) << "not visible";
+    EXPECT_EQ(TimeToShow(slot, &widget, MatchNow{false, 1000, 10, 100.0f}, 2050, true, 0, 0).seconds, 0) << "no match";
     slot.ready = 1;
-    EXPECT_EQ(SecondsToShow(slot, &widget, running, 2050, true, 0), 0) << "ready";
+    EXPECT_EQ(TimeToShow(slot, &widget, running, 2050, true, 0, 0).seconds, 0) << "ready";
+}
+
+// The text of a remaining time: tenths at or under TenthsSeconds, the whole milliseconds rounded
+// up to the next tenth; whole seconds above it, and at any time with TenthsSeconds=0.
+TEST(NumberText, TenthsInTheLastSeconds)
+{
+    struct Case {
+        double ms;
+        int32_t tenthsSeconds;
+        const char *text;
+    } cases[] = {
+        {2350, 3, "2.4"},   {100, 3, "0.1"},    {1, 3, "0.1"},      {3000, 3, "3.0"},   {3000.9, 3, "3.0"},
+        {2901, 3, "3.0"},   {2900, 3, "2.9"},   {3001, 3, "4"},     {2350, 0, "3"},     {100, 0, "1"},
+        {10000, 10, "10.0"}, {10001, 10, "11"}, {999, 1, "1.0"},    {1000, 1, "1.0"},   {1001, 1, "2"},
+        {125000, 10, "2:05"}, {0.5, 3, ""},     {0, 3, ""},         {-100, 3, ""},      {3600001, 10, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TimeText(TimeFromMs(c.ms, c.tenthsSeconds)), c.text) << c.ms << " ms, TenthsSeconds=" << c.tenthsSeconds;
+}
+
+// Any time up to 12 s at every TenthsSeconds: the seconds as ever, and tenths exactly where
+// the time is at or under TenthsSeconds, the tenth its whole milliseconds fall in.
+TEST(NumberText, TenthsAgreeWithTheSecondsAtAnyTime)
+{
+    for (int32_t tenthsSeconds = 0; tenthsSeconds <= 10; ++tenthsSeconds) {
+        for (int32_t ms = 1; ms <= 12000; ++ms) {
+            ShownTime time = TimeFromMs(ms, tenthsSeconds);
+            ASSERT_EQ(time.seconds, SecondsFromMs(ms)) << ms;
+            ASSERT_EQ(time.tenths != 0, ms <= tenthsSeconds * 1000) << ms << " ms, TenthsSeconds=" << tenthsSeconds;
+            if (time.tenths != 0) {
+                ASSERT_TRUE(time.tenths * 100 - 100 < ms && ms <= time.tenths * 100) << ms << " ms: " << time.tenths;
+            }
+        }
+    }
+}
+
+// A global button's exact ticks in its last three seconds with TenthsSeconds=3: the tenths the
+// game time leaves, one a tick.
+TEST(NumberEstimate, ExactTenthsFollowTheGameTime)
+{
+    int widget = 0;
+    ButtonSlot slot{};
+    slot.widget = &widget;
+    slot.refreshMs = 2000;
+    RecordGlobalTicks(slot, 31, 100.0f, 5000);
+    std::vector<std::string> shown;
+    for (uint32_t tick = 50; tick <= 53; ++tick)
+        shown.push_back(TimeText(TimeToShow(slot, &widget, MatchNow{true, tick * 100, tick, 100.0f}, 2050, true, 0, 3)));
+    EXPECT_EQ(shown, (std::vector<std::string>{"4", "3.0", "2.9", "2.8"}));
+}
+
+// A remaining time from a length bounded more loosely than a tenth's worth shows whole seconds
+// in the tenths window: a precision it does not have is not shown.
+TEST(NumberEstimate, TenthsOnlyFromATimeKnownToThem)
+{
+    int widget = 0;
+    struct Case {
+        int32_t msUnsure;
+        const char *text;
+    } cases[] = {{0, "2.4"}, {kTenthsUnsureMs, "2.4"}, {kTenthsUnsureMs + 1, "3"}, {600, "3"}};
+    for (const Case &c : cases) {
+        ButtonSlot slot{};
+        slot.widget = &widget;
+        slot.refreshMs = 2000;
+        slot.exact = 1;
+        slot.msLeft = 2350;
+        slot.msLeftAt = 5000;
+        slot.msUnsure = c.msUnsure;
+        EXPECT_EQ(TimeText(TimeToShow(slot, &widget, MatchNow{true, 5000, 50, 100.0f}, 2050, true, 0, 3)), c.text)
+            << c.msUnsure << " ms unsure";
+    }
 }
 
 TEST(NumberText, SecondsThenMinutes)
@@ -131,7 +237,7 @@ TEST(NumberPlacement, FromTheDigitSize)
     struct Case {
         int32_t size;
         double x, y, scale;
-    } cases[] = {{26, 51.825, 39.8, 1.625}, {12, 41.15, 35.6, 0.75}, {40, 62.5, 44.0, 2.5}};
+    } cases[] = {{26, 51.825, 39.8, 1.625}, {12, 41.15, 35.6, 0.75}, {40, 62.5, 44.0, 2.5}, {36, 59.45, 42.8, 2.25}};
     for (const Case &c : cases) {
         NumberPlacement p = PlacementForDigitSize(c.size);
         EXPECT_DOUBLE_EQ(p.scale, c.scale) << c.size;
@@ -157,7 +263,7 @@ TEST(NumberPlaces, FindClaimAndStaleness)
     EXPECT_EQ(FindPlace(slot, &e), 0);
     EXPECT_TRUE(SlotShowsNumber(slot));
 
-    NumberPlace place{&a, 5, 1000, 10, 10, 0, {}};
+    NumberPlace place{&a, 5, 0, 1000, 10, 10, 0, {}};
     EXPECT_FALSE(NumberIsStale(place, true, 1120, 10, 12)) << "120 ms";
     EXPECT_TRUE(NumberIsStale(place, true, 1121, 10, 12)) << "121 ms and two rounds of the global buttons";
     EXPECT_FALSE(NumberIsStale(place, true, 1500, 10, 11)) << "a frame that hitched: one round";
@@ -272,18 +378,18 @@ TEST(MinSeconds, NoNumberForAShortGlobalRecharge)
     slot.refreshMs = 2000;
     MatchNow now{true, 1000, 10, 100.0f};
     RecordGlobalTicks(slot, 99, now.msPerTick, now.gameMs);
-    EXPECT_EQ(SecondsToShow(slot, &widget, now, 2050, true, 0), 10) << "no minimum";
-    EXPECT_EQ(SecondsToShow(slot, &widget, now, 2050, true, 10), 0) << "9.9 s under MinSeconds=10";
+    EXPECT_EQ(TimeToShow(slot, &widget, now, 2050, true, 0, 0).seconds, 10) << "no minimum";
+    EXPECT_EQ(TimeToShow(slot, &widget, now, 2050, true, 10, 0).seconds, 0) << "9.9 s under MinSeconds=10";
     ButtonSlot longer{};
     longer.widget = &widget;
     longer.refreshMs = 2000;
     RecordGlobalTicks(longer, 100, now.msPerTick, now.gameMs);
-    EXPECT_EQ(SecondsToShow(longer, &widget, now, 2050, true, 10), 10) << "10.0 s is not shorter";
+    EXPECT_EQ(TimeToShow(longer, &widget, now, 2050, true, 10, 0).seconds, 10) << "10.0 s is not shorter";
     ButtonSlot unknown{};
     unknown.widget = &widget;
     unknown.refreshMs = 2000;
     unknown.exact = 1;
     unknown.msLeft = 5000;
     unknown.msLeftAt = 1000;
-    EXPECT_EQ(SecondsToShow(unknown, &widget, now, 2050, true, 10), 5) << "no length known: shown as ever";
+    EXPECT_EQ(TimeToShow(unknown, &widget, now, 2050, true, 10, 0).seconds, 5) << "no length known: shown as ever";
 }

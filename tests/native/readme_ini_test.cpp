@@ -71,6 +71,6 @@ TEST(ReadmeQuellinExample, GivesTheDefaults)
     ParseRechargeSettings(ini.Reader(), read);
     EXPECT_EQ(std::memcmp(&read, &documented, sizeof read), 0) << "the example as written: every default";
     for (const wchar_t *key : {L"Enabled", L"DigitSize", L"Color", L"Trace", L"SoonSeconds", L"SoonColor",
-                               L"MinSeconds"})
+                               L"MinSeconds", L"TenthsSeconds", L"SoonSize"})
         EXPECT_EQ(ini.keys.count(key), 1u) << "the example shows " << testing::PrintToString(std::wstring(key));
 }

@@ -65,7 +65,7 @@ bool Same(const RechargeSettings &a, const RechargeSettings &b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-constexpr RechargeSettings kDefaults = {1, 26, 0xFFFFFF, 0, 0, 0xFF3030, 0};
+constexpr RechargeSettings kDefaults = {1, 26, 0xFFFFFF, 0, 0, 0xFF3030, 0, 0, 0};
 
 } // namespace
 
@@ -75,7 +75,8 @@ TEST(RechargeSettingsFile, KeysInOrderWithTheirDefaults)
     FakeIni ini;
     EXPECT_TRUE(Same(Read(ini), kDefaults));
     const std::vector<std::wstring> order = {L"Enabled", L"DigitSize", L"Color", L"Trace",
-                                             L"SoonSeconds", L"SoonColor", L"MinSeconds"};
+                                             L"SoonSeconds", L"SoonColor", L"MinSeconds", L"TenthsSeconds",
+                                             L"SoonSize"};
     EXPECT_EQ(ini.asked, order);
     RechargeSettings none;
     ParseRechargeSettings(NoSettingsFile(), none);
@@ -106,6 +107,17 @@ TEST(RechargeSettingsFile, EachKeyReadAndBounded)
         {L"MinSeconds", L"0", &RechargeSettings::minSeconds, nullptr, 0},
         {L"MinSeconds", L"1000", &RechargeSettings::minSeconds, nullptr, 60},
         {L"MinSeconds", L"-2147483647", &RechargeSettings::minSeconds, nullptr, 0},
+        {L"TenthsSeconds", L"3", &RechargeSettings::tenthsSeconds, nullptr, 3},
+        {L"TenthsSeconds", L"10", &RechargeSettings::tenthsSeconds, nullptr, 10},
+        {L"TenthsSeconds", L"11", &RechargeSettings::tenthsSeconds, nullptr, 10},
+        {L"TenthsSeconds", L"-1", &RechargeSettings::tenthsSeconds, nullptr, 0},
+        {L"TenthsSeconds", L"", &RechargeSettings::tenthsSeconds, nullptr, 0},
+        {L"SoonSize", L"36", &RechargeSettings::soonSize, nullptr, 36},
+        {L"SoonSize", L"0", &RechargeSettings::soonSize, nullptr, 0},
+        {L"SoonSize", L"5", &RechargeSettings::soonSize, nullptr, 12},
+        {L"SoonSize", L"99", &RechargeSettings::soonSize, nullptr, 40},
+        {L"SoonSize", L"-4", &RechargeSettings::soonSize, nullptr, 12},
+        {L"SoonSize", L"", &RechargeSettings::soonSize, nullptr, 0},
         {L"Color", L"ff8000", nullptr, &RechargeSettings::color, 0xFF8000},
         {L"Color", L"", nullptr, &RechargeSettings::color, 0},
         {L"SoonColor", L"00ff00", nullptr, &RechargeSettings::soonColor, 0x00FF00},
@@ -135,8 +147,8 @@ TEST(RechargeSettingsFile, EachKeyReadAndBounded)
 // fast as it can: every read is one whole record, never part of one and part of the next.
 TEST(RechargeSettingsInForce, EveryReadIsOneWholeRecord)
 {
-    const RechargeSettings a = {1, 26, 0xFFFFFF, 0, 0, 0xFF3030, 0};
-    const RechargeSettings b = {0, 40, 0x123456, 1, 60, 0x00FF00, 60};
+    const RechargeSettings a = {1, 26, 0xFFFFFF, 0, 0, 0xFF3030, 0, 0, 0};
+    const RechargeSettings b = {0, 40, 0x123456, 1, 60, 0x00FF00, 60, 10, 40};
     PublishRechargeSettings(a);
     EXPECT_TRUE(Same(RechargeSettingsInForce(), a));
     std::atomic<bool> stop{false};

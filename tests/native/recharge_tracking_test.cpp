@@ -498,9 +498,9 @@ TEST(NewMatch, ForgetsEverythingAndMarksVisibleNumbers)
     ButtonSlot slots[kSlotCount]{};
     TrackingTables tables{};
     int movie = 0, other = 0;
-    slots[2].places[0] = NumberPlace{&movie, 12, 1, 1, 1, 0, {}};
-    slots[2].places[1] = NumberPlace{&other, 0, 1, 1, 1, 0, {}};
-    slots[20].places[3] = NumberPlace{&movie, 5, 1, 1, 1, 0, {}};
+    slots[2].places[0] = NumberPlace{&movie, 12, 0, 1, 1, 1, 0, {}};
+    slots[2].places[1] = NumberPlace{&other, 0, 0, 1, 1, 1, 0, {}};
+    slots[20].places[3] = NumberPlace{&movie, 5, 0, 1, 1, 1, 0, {}};
     slots[2].widget = &movie;
     slots[2].exact = 1;
     slots[2].heldSeconds = 12;

@@ -15,10 +15,10 @@ namespace {
 void Print(const char *what, const RechargeSettings &settings)
 {
     std::printf("%sEnabled %ld, DigitSize %ld, Color %06lX, Trace %ld, SoonSeconds %ld, SoonColor %06lX, MinSeconds "
-                "%ld\n",
+                "%ld, TenthsSeconds %ld, SoonSize %ld\n",
                 what, long(settings.enabled), long(settings.digitSize), static_cast<unsigned long>(settings.color),
                 long(settings.trace), long(settings.soonSeconds), static_cast<unsigned long>(settings.soonColor),
-                long(settings.minSeconds));
+                long(settings.minSeconds), long(settings.tenthsSeconds), long(settings.soonSize));
 }
 
 bool FullPath(const char *name, wchar_t (&path)[MAX_PATH])
@@ -61,7 +61,8 @@ int main(int argc, char **argv)
 
     int failures = 0;
     for (const wchar_t *key :
-         {L"Enabled", L"DigitSize", L"Color", L"Trace", L"SoonSeconds", L"SoonColor", L"MinSeconds"}) {
+         {L"Enabled", L"DigitSize", L"Color", L"Trace", L"SoonSeconds", L"SoonColor", L"MinSeconds", L"TenthsSeconds",
+          L"SoonSize"}) {
         wchar_t value[32];
         GetPrivateProfileStringW(L"Quellin", key, L"<missing>", value, 32, path);
         if (!lstrcmpW(value, L"<missing>")) {
@@ -77,7 +78,8 @@ int main(int argc, char **argv)
     Print("no file:  ", none);
     if (file.enabled != none.enabled || file.digitSize != none.digitSize || file.color != none.color ||
         file.trace != none.trace || file.soonSeconds != none.soonSeconds || file.soonColor != none.soonColor ||
-        file.minSeconds != none.minSeconds) {
+        file.minSeconds != none.minSeconds || file.tenthsSeconds != none.tenthsSeconds ||
+        file.soonSize != none.soonSize) {
         std::printf("FAILED: the file does not read back as the defaults\n");
         ++failures;
     }

@@ -108,19 +108,18 @@ std::string MenuButton()
     return out + ClockFields(kMenuButtonForm);
 }
 
-// A button with the number the add-on shows on it, in the colour its copy holds.
+// A button with the number the add-on shows on it, its text in the colour its copy holds and at
+// the size its copy is scaled for (the scale is the digit size over 16).
 std::string Button(double x, double y, const std::string &name, const ShownNumber &shown)
 {
     std::string out = Format("<rect x=\"%g\" y=\"%g\" width=\"52\" height=\"52\" fill=\"#2c3a44\" stroke=\"#789\"/>"
                              "<text x=\"%g\" y=\"%g\" font-size=\"9\" fill=\"#9ab\">%s</text>",
                              x, y, x + 3, y + 11, name.c_str());
-    int seconds = shown.seconds;
-    if (seconds > 0)
-        out += Format("<text x=\"%g\" y=\"%g\" font-size=\"22\" font-weight=\"bold\" fill=\"#%06X\" "
+    if (shown.seconds > 0)
+        out += Format("<text x=\"%g\" y=\"%g\" font-size=\"%g\" font-weight=\"bold\" fill=\"#%06X\" "
                       "text-anchor=\"middle\">%s</text>",
-                      x + 26, y + 40, shown.color & 0xFFFFFFu,
-                      seconds >= 100 ? Format("%d:%02d", seconds / 60, seconds % 60).c_str()
-                                     : Format("%d", seconds).c_str());
+                      x + 26, y + 26 + 5.5 * shown.scale, 16 * shown.scale, shown.color & 0xFFFFFFu,
+                      Escaped(shown.text).c_str());
     return out;
 }
 

@@ -60,18 +60,6 @@ TruthFault Fault(TruthRule rule, const std::string &what, const std::string &cli
     return TruthFault{rule, what + LastCommands(clip)};
 }
 
-// Rule 1 for a number shown: within a second of the true seconds.
-TruthFault CheckAccuracy(const std::string &where, int shown, int seconds, const std::string &clip,
-                         PlayFigures &figures)
-{
-    if (shown == 0)
-        return {};
-    ++figures.compared;
-    if (shown > 0 && std::abs(shown - seconds) <= 1)
-        return {};
-    return Fault(TruthRule::Accuracy, Format("%s shows %d with %d s true", where.c_str(), shown, seconds), clip);
-}
-
 } // namespace
 
 std::string PlaySettings::IniLines() const
@@ -85,6 +73,12 @@ std::string PlaySettings::IniLines() const
         lines += Format("Color=%06X\r\n", color);
     if (minSeconds)
         lines += Format("MinSeconds=%d\r\n", minSeconds);
+    if (digitSize != 26)
+        lines += Format("DigitSize=%d\r\n", digitSize);
+    if (tenthsSeconds)
+        lines += Format("TenthsSeconds=%d\r\n", tenthsSeconds);
+    if (soonSize)
+        lines += Format("SoonSize=%d\r\n", soonSize);
     return lines;
 }
 
@@ -106,17 +100,32 @@ bool TruthCheck::ShorterThanMinimum(double ticks) const
     return ticks > 0 && ticks * kTickMs < settings_.minSeconds * 1000.0;
 }
 
-TruthFault TruthCheck::CheckColour(const std::string &where, int shown, uint32_t colour, const std::string &clip) const
+TruthFault TruthCheck::CheckColour(const std::string &where, const ShownNumber &number, const std::string &clip) const
 {
-    if (shown <= 0)
+    if (number.seconds <= 0)
         return {};
-    bool soon = shown <= settings_.soonSeconds;
+    bool soon = number.seconds <= settings_.soonSeconds;
     uint32_t want = soon ? settings_.soonColor : settings_.color == 0xFFFFFF ? kGameCountTextColor : settings_.color;
-    if (colour == want)
+    int size = soon && settings_.soonSize ? settings_.soonSize : settings_.digitSize;
+    if (number.color == want && number.scale == size / 16.0)
         return {};
     return Fault(TruthRule::Colour,
-                 Format("%s shows %d in %06X, not %06X (%s)", where.c_str(), shown, colour, want,
-                        soon ? "SoonColor" : "above SoonSeconds"),
+                 Format("%s shows %s in %06X at scale %g, not %06X at %g (%s)", where.c_str(), number.text.c_str(),
+                        number.color, number.scale, want, size / 16.0, soon ? "SoonColor" : "above SoonSeconds"),
+                 clip);
+}
+
+TruthFault TruthCheck::CheckAccuracy(const std::string &where, const ShownNumber &number, uint32_t msLeft, bool exact,
+                                     const std::string &clip, PlayFigures &figures) const
+{
+    if (number.seconds == 0)
+        return {};
+    ++figures.compared;
+    if (ShowsTime(number, msLeft, settings_.tenthsSeconds, exact))
+        return {};
+    return Fault(TruthRule::Accuracy,
+                 Format("%s shows %s with %s true (%u ms)", where.c_str(), number.text.c_str(),
+                        TimeText(msLeft, settings_.tenthsSeconds).c_str(), msLeft),
                  clip);
 }
 
@@ -347,7 +356,7 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     int seconds = SecondsOf(truth);
     std::string where = Format("ability button %d (ability %u of owner %u) at tick %d", button, ability, owner, tick);
     std::string clip = NumberClip(button);
-    TruthFault colour = CheckColour(where, shown, number.color, clip);
+    TruthFault colour = CheckColour(where, number, clip);
     if (colour.rule != TruthRule::None)
         return colour;
 
@@ -383,7 +392,7 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
         ++figures.unknowable;
         return {};
     }
-    TruthFault accuracy = CheckAccuracy(where, shown, seconds, clip, figures);
+    TruthFault accuracy = CheckAccuracy(where, number, truth.msLeft, false, clip, figures);
     if (accuracy.rule != TruthRule::None)
         return accuracy;
     bool moving = tick - pair.movedTick <= kStandTicks;
@@ -421,7 +430,7 @@ TruthFault TruthCheck::CheckGlobalButton(int button, PlayFigures &figures)
         first = ticks;
     last = ticks > 0 ? ticks : 0;
     std::string clip = GlobalNumberClip(button);
-    TruthFault colour = CheckColour(where, shown, number.color, clip);
+    TruthFault colour = CheckColour(where, number, clip);
     if (colour.rule != TruthRule::None)
         return colour;
     if (ShorterThanMinimum(first)) {
@@ -438,7 +447,7 @@ TruthFault TruthCheck::CheckGlobalButton(int button, PlayFigures &figures)
                          clip);
         return {};
     }
-    TruthFault accuracy = CheckAccuracy(where, shown, seconds, clip, figures);
+    TruthFault accuracy = CheckAccuracy(where, number, truth.msLeft, true, clip, figures);
     if (accuracy.rule != TruthRule::None)
         return accuracy;
     // The game's own exact ticks, shown while it draws the button's sweep.

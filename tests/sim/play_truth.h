@@ -1,5 +1,8 @@
 // The numbers on the HUD held against the simulator's truth after every frame, by these rules:
-// 1. a number is never more than a second from the true remaining seconds (rounded up);
+// 1. a number is never more than a second from the true remaining seconds (rounded up); in
+//    the last TenthsSeconds seconds it shows the true tenths (rounded up), exactly on a global
+//    button, within two tenths on an ability button, whose whole seconds above them may stand
+//    for a time within two tenths of the truth;
 // 2. no number on a button whose ability is not recharging, or is locked;
 // 3. a number is shown as soon as the add-on can know it: a length right for the pair is
 //    known (two agreeing steps of its own at the rate it runs now, or, without them, every
@@ -8,8 +11,9 @@
 //    recharge and the recharge ran on as it was since. Where the game draws the sweep from its
 //    clock, a step says little: a number is due once the pair's own looks pin its length so
 //    that the remaining time is known to a quarter of a second.
-// 4. a number at or under SoonSeconds is in SoonColor, one above it in Color, or in the
-//    game's own colour of the count text while Color is FFFFFF;
+// 4. a number at or under SoonSeconds is in SoonColor and at SoonSize (DigitSize's while it is
+//    0), one above it in Color, or in the game's own colour of the count text while Color is
+//    FFFFFF, and at DigitSize;
 // 5. no number on a recharge shorter than MinSeconds: a pair's own length, a global
 //    ability's ticks left when the add-on first saw its recharge (at a frame); rule 3 does
 //    not hold there.
@@ -29,6 +33,7 @@
 #include <tuple>
 
 #include "play_match.h"
+#include "recharge_host.h"
 
 namespace sim {
 
@@ -54,6 +59,9 @@ struct PlaySettings {
     uint32_t soonColor = 0xFF3030;
     uint32_t color = 0xFFFFFF;
     int minSeconds = 0;
+    int digitSize = 26;
+    int tenthsSeconds = 0;
+    int soonSize = 0;
     // Their lines for Quellin.ini; "" for the defaults.
     std::string IniLines() const;
 };
@@ -113,7 +121,10 @@ private:
     // Whether the length the add-on may hold for the pair is not the one it runs at now.
     bool Stale(const Pair &pair, uint32_t ability, double fullTicks) const;
     // Rule 4 for a number shown; none when it has none.
-    TruthFault CheckColour(const std::string &where, int shown, uint32_t colour, const std::string &clip) const;
+    TruthFault CheckColour(const std::string &where, const ShownNumber &number, const std::string &clip) const;
+    // Rule 1 for a number shown, given the true milliseconds left; `exact` for a global button.
+    TruthFault CheckAccuracy(const std::string &where, const ShownNumber &number, uint32_t msLeft, bool exact,
+                             const std::string &clip, PlayFigures &figures) const;
     bool ShorterThanMinimum(double ticks) const;
 
     PlaySettings settings_;

@@ -48,15 +48,22 @@ std::string GlobalNumberClip(int button)
 
 namespace {
 
-int SecondsOfText(const std::string &text)
+// The seconds and the tenths of a number's text: "1:40", "59", "2.4".
+void ReadText(const std::string &text, ShownNumber &shown)
 {
-    int minutes = 0, seconds = 0;
+    int minutes = 0, seconds = 0, tenth = 0;
     char rest = 0;
+    shown.text = text;
+    shown.seconds = -1;
+    shown.tenths = 0;
     if (sscanf(text.c_str(), "%d:%d%c", &minutes, &seconds, &rest) == 2)
-        return minutes * 60 + seconds;
-    if (sscanf(text.c_str(), "%d%c", &seconds, &rest) == 1)
-        return seconds;
-    return -1;
+        shown.seconds = minutes * 60 + seconds;
+    else if (sscanf(text.c_str(), "%d%c", &seconds, &rest) == 1)
+        shown.seconds = seconds;
+    else if (sscanf(text.c_str(), "%d.%1d%c", &seconds, &tenth, &rest) == 2 && text.find('.') + 2 == text.size())
+        shown.tenths = seconds * 10 + tenth;
+    if (shown.tenths > 0)
+        shown.seconds = (shown.tenths + 9) / 10;
 }
 
 ShownNumber ShownIn(const std::string &buttonPath)
@@ -78,12 +85,37 @@ ShownNumber ShownIn(const std::string &buttonPath)
         if (!shown.copy.empty())
             Fail("exactly one number visible on %s, found %s and %s", buttonPath.c_str(), shown.copy.c_str(),
                  entry.first.c_str());
-        shown = ShownNumber{SecondsOfText(text.text), text.textColor, entry.first};
+        shown.color = text.textColor;
+        shown.scale = entry.second.scaleX;
+        shown.copy = entry.first;
+        ReadText(text.text, shown);
     }
     return shown;
 }
 
 } // namespace
+
+std::string TimeText(uint32_t msLeft, int tenthsSeconds)
+{
+    if (msLeft == 0)
+        return "";
+    uint32_t tenths = (msLeft + 99) / 100, seconds = (msLeft + 999) / 1000;
+    if (msLeft <= static_cast<uint32_t>(tenthsSeconds) * 1000)
+        return Format("%u.%u", tenths / 10, tenths % 10);
+    return seconds < 100 ? Format("%u", seconds) : Format("%u:%02u", seconds / 60, seconds % 60);
+}
+
+bool ShowsTime(const ShownNumber &number, uint32_t msLeft, int tenthsSeconds, bool exact)
+{
+    int seconds = static_cast<int>((msLeft + 999) / 1000), tenths = static_cast<int>((msLeft + 99) / 100);
+    std::string truth = TimeText(msLeft, tenthsSeconds);
+    if (number.seconds <= 0)
+        return false;
+    if (number.tenths > 0)
+        return exact ? number.text == truth : std::abs(number.tenths - tenths) <= 2;
+    bool inTenths = truth.find('.') != std::string::npos;
+    return std::abs(number.seconds - seconds) <= 1 && !(exact && inTenths) && tenths >= tenthsSeconds * 10 - 1;
+}
 
 ShownNumber ShownOnButton(int button)
 {
@@ -103,6 +135,15 @@ int ShownSeconds(int button)
 int ShownGlobalSeconds(int button)
 {
     return ShownOnGlobalButton(button).seconds;
+}
+
+void ExpectPlacedAt(const std::string &copy, double x, double y, double scale)
+{
+    Clip clip = ClipState(TheHudMovie(), copy);
+    Expect(clip.exists && clip.scaleX == scale && clip.scaleY == scale && std::abs(clip.x - x) < 1e-9 &&
+               std::abs(clip.y - y) < 1e-9,
+           "%s at (%g, %g) scaled %g, found (%g, %g) scaled %g", copy.c_str(), x, y, scale, clip.x, clip.y,
+           clip.scaleX);
 }
 
 size_t CountCalls(const std::string &command, const std::string &path)

@@ -29,10 +29,21 @@ SquadPlay &PlaySelectedSquad(const std::vector<uint32_t> &abilities, int ticks);
 // clips beside the game's "count", each with its text field), of which at most one may be
 // visible: more than one ends the scenario.
 struct ShownNumber {
-    int seconds = 0;         // 0 when none visible; -1 for a text that is no number
+    int seconds = 0;         // 0 when none visible; -1 for a text that is no number; "2.4": 3
+    int tenths = 0;          // a text in tenths: the tenths ("2.4": 24); 0 for whole seconds
     uint32_t color = 0;      // its text's colour (kGameCountTextColor unless set)
+    double scale = 0;        // the visible copy's scale (its digit size over 16)
+    std::string text;        // its text
     std::string copy;        // the visible copy's dot path, "" when none
 };
+// The text the add-on shows for a remaining time: in tenths, rounded up, at or under
+// tenthsSeconds seconds ("2.4"), else whole seconds ("3", "1:40"); "" for none.
+std::string TimeText(uint32_t msLeft, int tenthsSeconds);
+// Whether a number shows a remaining time as the add-on may: in tenths exactly its text where
+// `exact` (a global button's ticks), else within two tenths of it; in whole seconds within a
+// second of it, and in the last tenthsSeconds seconds only where the time is within two tenths
+// of them (an estimate that stands just above them) and not `exact`.
+bool ShowsTime(const ShownNumber &number, uint32_t msLeft, int tenthsSeconds, bool exact);
 ShownNumber ShownOnButton(int button);
 ShownNumber ShownOnGlobalButton(int button);
 // The seconds the add-on shows on an ability button, 0 when none; -1 when it shows a text
@@ -42,6 +53,8 @@ std::string NumberClip(int button);  // "ability_btnNN.ov_cd", the copy made fir
 // The same for a global button: "global_abilities.global_btnNN.ov_cd".
 int ShownGlobalSeconds(int button);
 std::string GlobalNumberClip(int button);
+// The copy at a dot path there, placed at (x, y) and scaled `scale` both ways.
+void ExpectPlacedAt(const std::string &copy, double x, double y, double scale);
 // The movie's calls of one command on one path since the calls were last cleared.
 size_t CountCalls(const std::string &command, const std::string &path);
 // Every call whose path or first argument names the button.

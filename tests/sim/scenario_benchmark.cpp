@@ -1,5 +1,6 @@
 // Benchmark figures of the recharge numbers on a steady simulated HUD (scripts/benchmark.sh):
-// movie commands per button update and per second of game time, the existence checks of the
+// movie commands per button update and per second of game time (with TenthsSeconds, the texts
+// within the last seconds and above them per visible number), the existence checks of the
 // shown copies per second, heap allocations on the hooked paths, the readability probes of
 // host memory per button update and their time. It prints; the only checks are that the HUD
 // played.
@@ -118,30 +119,43 @@ BenchmarkHud &StartBenchmarkHud()
 // A minute of game time at 2 frames per tick: the commands, their texts, the existence checks
 // of the shown copies (and the wall time the minute took, by which they go), the numbers
 // visible on average, the numbers that moved into the copy for the last seconds (crossings) and
-// those hidden there at the end of their recharge, and the copies made.
+// those hidden there at the end of their recharge, and the copies made; of the texts and the
+// numbers visible (on average over the ticks), those in tenths.
 struct Minute {
-    size_t commands = 0, texts = 0, checks = 0, crossings = 0, endsInSoon = 0, copies = 0;
-    double visible = 0, wallSeconds = 0;
+    size_t commands = 0, texts = 0, checks = 0, crossings = 0, endsInSoon = 0, copies = 0, textsInTenths = 0;
+    double visible = 0, wallSeconds = 0, visibleEachTick = 0, visibleInTenths = 0;
 };
+
+// The numbers visible now: all of them, and those in tenths.
+void CountVisible(long &visible, long &inTenths)
+{
+    for (int button = 0; button < kAbilityButtons + kGlobalButtons; ++button) {
+        ShownNumber shown = button < kAbilityButtons ? ShownOnButton(button) : ShownOnGlobalButton(button - kAbilityButtons);
+        visible += shown.seconds > 0;
+        inTenths += shown.tenths > 0;
+    }
+}
 
 Minute PlayMinute(BenchmarkHud &bench)
 {
     ClearMovieCalls(TheHudMovie());
     constexpr int kSeconds = 60;
-    long visibleSeconds = 0;
+    long visibleSeconds = 0, visibleTicks = 0, inTenthsTicks = 0, inTenthsSeconds = 0;
     DWORD start = GetTickCount();
     for (int second = 0; second < kSeconds; ++second) {
-        bench.hud.PlayTicks(bench.world, 10, 2);
-        for (int button = 0; button < kAbilityButtons; ++button)
-            visibleSeconds += ShownSeconds(button) > 0;
-        for (int button = 0; button < kGlobalButtons; ++button)
-            visibleSeconds += ShownGlobalSeconds(button) > 0;
+        for (int tick = 0; tick < 10; ++tick) {
+            bench.hud.PlayTicks(bench.world, 1, 2);
+            CountVisible(visibleTicks, inTenthsTicks);
+        }
+        CountVisible(visibleSeconds, inTenthsSeconds);
     }
     Minute minute;
     minute.wallSeconds = (GetTickCount() - start) / 1000.0;
     for (const MovieCall &call : MovieCalls(TheHudMovie())) {
         ++minute.commands;
         minute.texts += call.name == "Receive_SetText";
+        minute.textsInTenths += call.name == "Receive_SetText" && call.args.size() == 2 &&
+                                call.args[1].text.find('.') != std::string::npos;
         minute.checks += call.name == "Receive_DoesInstanceExist";
         minute.copies += call.name == "Receive_DuplicateMovieClip";
         bool soonCopy = call.name == "Receive_SetVisible" && call.args.size() == 2 &&
@@ -150,6 +164,8 @@ Minute PlayMinute(BenchmarkHud &bench)
         minute.endsInSoon += soonCopy && !call.args[1].boolean;
     }
     minute.visible = static_cast<double>(visibleSeconds) / kSeconds;
+    minute.visibleEachTick = static_cast<double>(visibleTicks) / (kSeconds * 10);
+    minute.visibleInTenths = static_cast<double>(inTenthsTicks) / (kSeconds * 10);
     return minute;
 }
 
@@ -225,19 +241,44 @@ void ReportFileQueries(BenchmarkHud &bench)
     Expect(frames > 0, "the HUD to have played");
 }
 
+// TenthsSeconds=3: the texts a second of game time within the last three seconds and above
+// them, against the numbers visible in each.
+void ReportTenths(BenchmarkHud &bench)
+{
+    bench.UseAll();
+    bench.hud.PlayTicks(bench.world, 5);
+    ResetAllocationCount();
+    Minute minute = PlayMinute(bench);
+    NoteMinute("TenthsSeconds=3, a minute of game time, 2 frames per tick", minute);
+    double inTenths = minute.textsInTenths / 60.0, above = (minute.texts - minute.textsInTenths) / 60.0;
+    double visibleAbove = minute.visibleEachTick - minute.visibleInTenths;
+    Note("in the last three seconds: %.2f texts per second of game time for %.2f numbers visible in tenths on "
+         "average, %.2f per number (goal 10: one a tenth of game time); above them: %.2f texts per second for %.2f "
+         "numbers visible in whole seconds, %.2f per number (goal 1, each number's first text on top)",
+         inTenths, minute.visibleInTenths, minute.visibleInTenths > 0 ? inTenths / minute.visibleInTenths : 0.0,
+         above, visibleAbove, visibleAbove > 0 ? above / visibleAbove : 0.0);
+    Note("heap allocations by the add-on during that minute: %ld (goal 0)", AllocationsCounted());
+    Expect(minute.textsInTenths > 0, "numbers in tenths shown");
+}
+
 } // namespace
 
 // The defaults: Quellin.ini holds nothing. "soon": SoonSeconds=5, measured in a minute after a
-// first round of recharges made every copy.
+// first round of recharges made every copy. "tenths": TenthsSeconds=3.
 SCENARIO(benchmark_hud)
 {
     bool soon = ctx.variant == "soon";
-    HMODULE addon = StartRechargeHost(ctx, soon ? "SoonSeconds=5\r\n" : "", nullptr, true);
+    const char *settings = soon ? "SoonSeconds=5\r\n" : ctx.variant == "tenths" ? "TenthsSeconds=3\r\n" : "";
+    HMODULE addon = StartRechargeHost(ctx, settings, nullptr, true);
     CountAllocationsOf(addon);
     BenchmarkHud &bench = StartBenchmarkHud();
     constexpr int kFrames = 200;
     constexpr int kButtons = kAbilityButtons + kGlobalButtons;
 
+    if (ctx.variant == "tenths") {
+        ReportTenths(bench);
+        return;
+    }
     if (soon) {
         bench.UseAll();
         bench.hud.PlayTicks(bench.world, 700);

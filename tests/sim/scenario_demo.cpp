@@ -3,10 +3,11 @@
 // next to the true remaining time, and the match clock an older add-on asked for, where it
 // sits and what it shows next to the true game time; at the end a picture of the HUD,
 // hud.svg. The case is a list of "trace" ([Quellin] Trace=1), "soon=<seconds>" ([Quellin]
-// SoonSeconds) and "clock=<place>" (top, under, left, menu or minimap; top when not given),
-// separated by commas.
+// SoonSeconds), "tenths=<seconds>" (TenthsSeconds), "soon-size=<size>" (SoonSize) and
+// "clock=<place>" (top, under, left, menu or minimap; top when not given), separated by commas.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "clock_host.h"
 #include "hud_global_buttons.h"
@@ -61,14 +62,16 @@ void ShowState(const Context &ctx, const char *stage)
 constexpr uint32_t kSoonColor = 0xFF3030;  // [Quellin] SoonColor's default
 
 // A button's part of the line, when it shows a number or has a recharge; "(soon)" marks a
-// number drawn in the soon colour.
+// number drawn in the soon colour, "(size N)" one drawn at another digit size than 26.
 std::string ButtonText(const std::string &name, const ShownNumber &shown, const AbilityTruth &truth)
 {
     if (shown.seconds == 0 && !truth.recharging)
         return "";
-    std::string shownText = shown.seconds ? Format("%d", shown.seconds) : "-";
+    std::string shownText = shown.seconds ? shown.text : "-";
     if (shown.seconds && shown.color == kSoonColor)
         shownText += " (soon)";
+    if (shown.seconds && shown.scale != 26 / 16.0)
+        shownText += Format(" (size %g)", shown.scale * 16);
     return Format("  %s shows %-3s (true %5.1f s)", name.c_str(), shownText.c_str(), truth.msLeft / 1000.0);
 }
 
@@ -100,11 +103,15 @@ SCENARIO(demo)
     size_t clock = ctx.variant.find("clock=");
     std::string place = clock == std::string::npos ? "top" : ctx.variant.substr(clock + 6);
     place = place.substr(0, place.find(','));
-    size_t soon = ctx.variant.find("soon=");
-    int soonSeconds = soon == std::string::npos ? 0 : std::atoi(ctx.variant.c_str() + soon + 5);
     std::string settings = trace ? "Trace=1\r\n" : "";
-    if (soonSeconds)
-        settings += Format("SoonSeconds=%d\r\n", soonSeconds);
+    const struct {
+        const char *option, *key;
+    } keys[] = {{"soon=", "SoonSeconds"}, {"tenths=", "TenthsSeconds"}, {"soon-size=", "SoonSize"}};
+    for (const auto &key : keys) {
+        size_t at = ("," + ctx.variant).find(std::string(",") + key.option);
+        if (at != std::string::npos)
+            settings += Format("%s=%d\r\n", key.key, std::atoi(ctx.variant.c_str() + at + std::strlen(key.option)));
+    }
     std::string shown = settings;
     for (size_t at; (at = shown.find("\r\n")) != std::string::npos;)
         shown.replace(at, 2, at + 2 < shown.size() ? " " : "");

@@ -29,11 +29,11 @@ void EditQuellinIni(const Context &ctx, const std::string &lines)
 
 // The re-read line of these values.
 std::string ReReadLine(int enabled, int digitSize, uint32_t color, int trace = 0, int soonSeconds = 0,
-                       uint32_t soonColor = 0xFF3030, int minSeconds = 0)
+                       uint32_t soonColor = 0xFF3030, int minSeconds = 0, int tenthsSeconds = 0, int soonSize = 0)
 {
     return Format("Quellin.ini re-read: Enabled=%d DigitSize=%d Color=%06X Trace=%d SoonSeconds=%d SoonColor=%06X "
-                  "MinSeconds=%d",
-                  enabled, digitSize, color, trace, soonSeconds, soonColor, minSeconds);
+                  "MinSeconds=%d TenthsSeconds=%d SoonSize=%d",
+                  enabled, digitSize, color, trace, soonSeconds, soonColor, minSeconds, tenthsSeconds, soonSize);
 }
 
 size_t CountRechargeLines(const Context &ctx, const std::string &prefix)
@@ -83,16 +83,6 @@ template <typename Done> void ExpectWithinASecond(HudThread &hud, Done done, con
 size_t CallsOn(const char *command, const std::string &path)
 {
     return CountCalls(command, path);
-}
-
-// The copies a DigitSize reaches: placed and scaled for it.
-void ExpectPlacedFor(const std::string &copy, double x, double y, double scale)
-{
-    Clip clip = ClipState(TheHudMovie(), copy);
-    Expect(clip.exists && clip.scaleX == scale && clip.scaleY == scale && std::abs(clip.x - x) < 1e-9 &&
-               std::abs(clip.y - y) < 1e-9,
-           "%s at (%g, %g) scaled %g, found (%g, %g) scaled %g", copy.c_str(), x, y, scale, clip.x, clip.y,
-           clip.scaleX);
 }
 
 } // namespace
@@ -158,11 +148,66 @@ SCENARIO(recharge_edits)
             Expect(CallsOn("Receive_SetMovieClipPosition", copy) == 1 && CallsOn("Receive_SetMovieClipScale", copy) == 1,
                    "%s placed and scaled once, found %zu and %zu", copy, CallsOn("Receive_SetMovieClipPosition", copy),
                    CallsOn("Receive_SetMovieClipScale", copy));
-            ExpectPlacedFor(copy, 62.5, 44, 2.5);
+            ExpectPlacedAt(copy, 62.5, 44, 2.5);
         }
         Expect(CallsBesideChecks() == 6, "nothing else sent, found %zu", CallsBesideChecks());
         Expect(HasRechargeLine(ctx, ReReadLine(1, 40, 0xFFFFFF, 0, 5)), "the re-read line");
         ExpectTrueNumbers("at the new size");
+        return;
+    }
+    if (edit == "soon_size") {
+        // The soon copy shown on button 0 placed and scaled once for the new SoonSize, centred as
+        // DigitSize centres; the copies at DigitSize left alone. Button 1's soon copy, made at its
+        // crossing after the edit, takes SoonSize when it is made.
+        SquadPlay &match = StartEditMatch(ctx, "SoonSeconds=5\r\n");
+        match.hud.PlayTicks(match.world, 100);
+        Expect(ShownOnButton(0).copy == "ability_btn00.ov_cd_soon", "the soon copy on button 0");
+        ClearMovieCalls(TheHudMovie());
+        EditQuellinIni(ctx, "SoonSeconds=5\r\nSoonSize=36\r\n");
+        ExpectWithinASecond(match.hud, [] { return ShownOnButton(0).scale == 2.25; }, "the new size");
+        PlayFramesFor(match.hud, 300);
+        Expect(CallsOn("Receive_SetMovieClipPosition", "ability_btn00.ov_cd_soon") == 1 &&
+                   CallsOn("Receive_SetMovieClipScale", "ability_btn00.ov_cd_soon") == 1 && CallsBesideChecks() == 2,
+               "the soon copy placed and scaled once, nothing else sent, found %zu commands", CallsBesideChecks());
+        ExpectPlacedAt("ability_btn00.ov_cd_soon", 59.45, 42.8, 2.25);
+        ExpectPlacedAt("ability_btn00.ov_cd", 51.825, 39.8, 1.625);
+        ExpectPlacedAt("ability_btn01.ov_cd", 51.825, 39.8, 1.625);
+        Expect(HasRechargeLine(ctx, ReReadLine(1, 26, 0xFFFFFF, 0, 5, 0xFF3030, 0, 0, 36)), "the re-read line");
+        ExpectTrueNumbers("at the new size");
+        match.hud.PlayTicks(match.world, 260);  // button 1 into its last five seconds
+        ShownNumber soon = ShownOnButton(1);
+        Expect(soon.copy == "ability_btn01.ov_cd_soon" && soon.scale == 2.25,
+               "button 1's soon copy at the new size from its crossing, found %s at %g", soon.copy.c_str(), soon.scale);
+        ExpectPlacedAt("ability_btn01.ov_cd_soon", 59.45, 42.8, 2.25);
+        return;
+    }
+    if (edit == "tenths") {
+        // TenthsSeconds=10 while button 0 has under ten seconds left: its number in tenths within
+        // a second, one text a tick from then on; button 1, further from its end, in whole seconds.
+        // Back to 0: whole seconds again.
+        SquadPlay &match = StartEditMatch(ctx, "");
+        match.hud.PlayTicks(match.world, 70);
+        EditQuellinIni(ctx, "TenthsSeconds=10\r\n");
+        ExpectWithinASecond(match.hud, [] { return ShownOnButton(0).tenths > 0; }, "tenths on button 0");
+        Expect(HasRechargeLine(ctx, ReReadLine(1, 26, 0xFFFFFF, 0, 0, 0xFF3030, 0, 10)), "the re-read line");
+        ClearMovieCalls(TheHudMovie());
+        for (int tick = 0; tick < 20; ++tick) {
+            match.hud.PlayTicks(match.world, 1, 2);
+            for (int button = 0; button < 2; ++button) {
+                ShownNumber number = ShownOnButton(button);
+                Expect(ShowsTime(number, ButtonTruth(button).msLeft, 10, false),
+                       "button %d to show %s at tick %d, found %s", button,
+                       TimeText(ButtonTruth(button).msLeft, 10).c_str(), HostMatchTicks(), number.text.c_str());
+            }
+            Expect(ShownOnButton(0).tenths > 0 && ShownOnButton(1).tenths == 0, "tenths on button 0 alone, found %s "
+                   "and %s", ShownOnButton(0).text.c_str(), ShownOnButton(1).text.c_str());
+        }
+        Expect(CallsOn("Receive_SetText", "ability_btn00.ov_cd.count_text") <= 20,
+               "at most one text a tick on button 0, found %zu in 20 ticks",
+               CallsOn("Receive_SetText", "ability_btn00.ov_cd.count_text"));
+        EditQuellinIni(ctx, "TenthsSeconds=0\r\n");
+        ExpectWithinASecond(match.hud, [] { return ShownOnButton(0).tenths == 0; }, "whole seconds on button 0");
+        ExpectTrueNumbers("in whole seconds again");
         return;
     }
     if (edit == "color") {
@@ -215,7 +260,7 @@ SCENARIO(recharge_edits)
         // A file that is not read (held by another program, too large, gone) keeps the values in
         // force, DigitSize 20 here, and says why once; the next file that can be read is read.
         SquadPlay &match = StartEditMatch(ctx, "DigitSize=20\r\n");
-        ExpectPlacedFor("ability_btn00.ov_cd", 47.25, 38, 1.25);
+        ExpectPlacedAt("ability_btn00.ov_cd", 47.25, 38, 1.25);
         HANDLE held = INVALID_HANDLE_VALUE;
         std::string line;
         if (edit == "locked") {
@@ -235,7 +280,7 @@ SCENARIO(recharge_edits)
         }
         PlayFramesFor(match.hud, 2600);
         match.hud.PlayTicks(match.world, 20);
-        ExpectPlacedFor("ability_btn00.ov_cd", 47.25, 38, 1.25);
+        ExpectPlacedAt("ability_btn00.ov_cd", 47.25, 38, 1.25);
         ExpectTrueNumbers("with the values in force");
         Expect(CountRechargeLines(ctx, "Quellin.ini") == (line.empty() ? 0u : 1u) &&
                    (line.empty() || CountRechargeLines(ctx, line) == 1),
@@ -246,7 +291,7 @@ SCENARIO(recharge_edits)
             EditQuellinIni(ctx, "DigitSize=40\r\n");
         ExpectWithinASecond(match.hud, [] { return ClipState(TheHudMovie(), "ability_btn00.ov_cd").scaleX == 2.5; },
                             "the file's values");
-        ExpectPlacedFor("ability_btn01.ov_cd", 62.5, 44, 2.5);
+        ExpectPlacedAt("ability_btn01.ov_cd", 62.5, 44, 2.5);
         Expect(HasRechargeLine(ctx, ReReadLine(1, 40, 0xFFFFFF)), "the re-read line");
         return;
     }
@@ -279,7 +324,7 @@ SCENARIO(recharge_edits)
                "SetProgress as it was");
         return;
     }
-    Fail("an edit: enabled, emptied, digit_size, color, trace, locked, large, removed, off_at_start or refused; "
-         "given %s",
+    Fail("an edit: enabled, emptied, digit_size, soon_size, tenths, color, trace, locked, large, removed, off_at_start "
+         "or refused; given %s",
          edit.c_str());
 }

@@ -22,11 +22,7 @@ constexpr DWORD kBackWithinMs = 3000 + kFrameSlackMs;
 void ExpectPlaced(const std::string &copy, int digitSize)
 {
     double s = digitSize / 16.0;
-    Clip clip = ClipState(TheHudMovie(), copy);
-    Expect(clip.exists && clip.scaleX == s && clip.scaleY == s && std::abs(clip.x - (32 + 12.2 * s)) < 1e-9 &&
-               std::abs(clip.y - (32 + 4.8 * s)) < 1e-9,
-           "%s at (%g, %g) scaled %g, found (%g, %g) scaled %g", copy.c_str(), 32 + 12.2 * s, 32 + 4.8 * s, s, clip.x,
-           clip.y, clip.scaleX);
+    ExpectPlacedAt(copy, 32 + 12.2 * s, 32 + 4.8 * s, s);
 }
 
 // `copy` removed from the movie; the HUD then plays at the game's pace (a tick every 100 ms,

@@ -88,19 +88,25 @@ SCENARIO(recharge_random_play)
 }
 
 // Random matches with the last five seconds in SoonColor and no number for recharges under
-// 8 s, above them the game's own colour ("game:FIRST+COUNT") or Color ("color:FIRST+COUNT").
+// 8 s, above them the game's own colour ("game:FIRST+COUNT") or Color ("color:FIRST+COUNT");
+// or ("tenths:FIRST+COUNT") the game's colour, the last five seconds at SoonSize 36 and the
+// last three in tenths.
 SCENARIO(recharge_random_tuned)
 {
-    char colours[16] = "";
+    char kind[16] = "";
     unsigned first = 0, count = 0;
-    Expect(sscanf(ctx.variant.c_str(), "%15[a-z]:%u+%u", colours, &first, &count) == 3 &&
-               (std::string(colours) == "game" || std::string(colours) == "color"),
-           "game:FIRST+COUNT or color:FIRST+COUNT, given %s", ctx.variant.c_str());
+    Expect(sscanf(ctx.variant.c_str(), "%15[a-z]:%u+%u", kind, &first, &count) == 3 &&
+               (std::string(kind) == "game" || std::string(kind) == "color" || std::string(kind) == "tenths"),
+           "game:FIRST+COUNT, color:FIRST+COUNT or tenths:FIRST+COUNT, given %s", ctx.variant.c_str());
     PlaySettings settings;
     settings.soonSeconds = 5;
     settings.minSeconds = 8;
-    if (std::string(colours) == "color")
+    if (std::string(kind) == "color")
         settings.color = 0x40C0FF;
+    if (std::string(kind) == "tenths") {
+        settings.tenthsSeconds = 3;
+        settings.soonSize = 36;
+    }
     PlayRandomMatches(ctx, first, count, settings);
 }
 

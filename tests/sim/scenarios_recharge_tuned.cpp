@@ -1,6 +1,6 @@
-// The numbers a player tunes: the last seconds in SoonColor, and no number for a recharge
-// shorter than MinSeconds; against the simulator's truth, which records each copy's colour,
-// visibility and text (its count text has a colour of its own, not white).
+// The numbers a player tunes: the last seconds in SoonColor and at SoonSize, and no number for
+// a recharge shorter than MinSeconds; against the simulator's truth, which records each copy's
+// colour, scale, visibility and text (its count text has a colour of its own, not white).
 #include <cstdlib>
 
 #include "hud_global_buttons.h"
@@ -14,6 +14,7 @@ constexpr uint32_t kShield = 102;    // 15 s
 constexpr uint32_t kBolt = 101;      // 40 s
 constexpr uint32_t kOrbital = 301;   // 30 s
 constexpr uint32_t kSoonColor = 0xFF3030;
+constexpr double kDigitScale = 26 / 16.0;  // DigitSize's default
 
 // The calls the movie recorded from `from` on, named with their paths, for a message.
 std::string Described(const std::vector<MovieCall> &calls, size_t from)
@@ -25,8 +26,8 @@ std::string Described(const std::vector<MovieCall> &calls, size_t from)
 }
 
 // One recharge of a button watched tick by tick until it is over: every number in the colour
-// its seconds call for, and the commands of the tick at which it crossed into the last
-// seconds.
+// and at the scale its seconds call for (`soonScale` in the last seconds, DigitSize's above
+// them), and the commands of the tick at which it crossed into the last seconds.
 struct Watched {
     int numbers = 0;            // ticks with a number
     int crossings = 0;          // numbers that went from above the last seconds to within them
@@ -37,7 +38,7 @@ struct Watched {
 
 template <typename Shown, typename Truth>
 Watched WatchRecharge(HudThread &hud, World &world, Shown shown, Truth truth, int soonSeconds, uint32_t above,
-                      const char *what)
+                      double soonScale, const char *what)
 {
     Watched watched;
     bool soonBefore = false;
@@ -61,6 +62,9 @@ Watched WatchRecharge(HudThread &hud, World &world, Shown shown, Truth truth, in
         uint32_t want = soon ? kSoonColor : above;
         Expect(number.color == want, "%s showing %d in %06X at tick %d, found %06X (%s)", what, number.seconds, want,
                HostMatchTicks(), number.color, number.copy.c_str());
+        double scale = soon ? soonScale : kDigitScale;
+        Expect(number.scale == scale, "%s showing %d at scale %g at tick %d, found %g (%s)", what, number.seconds, scale,
+               HostMatchTicks(), number.scale, number.copy.c_str());
         if (watched.numbers++ == 0)
             watched.firstColor = number.color;
         if (soon && !soonBefore) {
@@ -95,16 +99,28 @@ size_t CountCallsNamed(const std::string &command, const std::string &pathPart)
     return count;
 }
 
+// The button's soon copy placed for SoonSize 36 (`sized`), else for DigitSize's default 26.
+void ExpectSoonCopyPlaced(const std::string &button, bool sized)
+{
+    if (sized)
+        ExpectPlacedAt(button + ".ov_cd_soon", 59.45, 42.8, 36 / 16.0);
+    else
+        ExpectPlacedAt(button + ".ov_cd_soon", 51.825, 39.8, kDigitScale);
+}
+
 } // namespace
 
 // An ability's number in its last five seconds turns SoonColor exactly at the crossing, in a
-// second copy made once; the next recharge of the button is back in the game's own colour
-// (or in Color, "color") from its first number, and crosses with three commands.
+// second copy made once, at DigitSize (or at SoonSize 36, "size", placed as DigitSize places
+// it); the next recharge of the button is back in the game's own colour (or in Color, "color")
+// and size from its first number, and crosses with three commands.
 SCENARIO(recharge_soon_colour)
 {
-    bool colored = ctx.variant == "color";
+    bool colored = ctx.variant == "color", sized = ctx.variant == "size";
     uint32_t above = colored ? 0x40C0FF : kGameCountTextColor;
-    StartRechargeHost(ctx, std::string("SoonSeconds=5\r\n") + (colored ? "Color=40C0FF\r\n" : ""));
+    double soonScale = sized ? 36 / 16.0 : kDigitScale;
+    StartRechargeHost(ctx, std::string("SoonSeconds=5\r\n") + (colored ? "Color=40C0FF\r\n" : "") +
+                               (sized ? "SoonSize=36\r\n" : ""));
     DefineAbility(kShield, 150);
     SquadPlay &play = PlaySelectedSquad({kShield}, 5);
     World &world = play.world;
@@ -115,7 +131,7 @@ SCENARIO(recharge_soon_colour)
     for (Watched &watched : recharges) {
         UseAbility(squad, kShield);
         watched = WatchRecharge(hud, world, [] { return ShownOnButton(0); }, [] { return TrueSecondsLeft(0); }, 5,
-                                above, "ability button 0");
+                                above, soonScale, "ability button 0");
         hud.PlayTicks(world, 5);
     }
     ExpectCrossings(recharges[0], recharges[1], above, "ability button 0");
@@ -126,12 +142,17 @@ SCENARIO(recharge_soon_colour)
            "each copy coloured once when made, the game's own colour never sent");
     Expect(HasRechargeLine(ctx, "/ability_btn00: number in the button's own count clip (copied as ov_cd_soon)"),
            "the second copy's line");
+    ExpectPlacedAt("ability_btn00.ov_cd", 51.825, 39.8, kDigitScale);
+    ExpectSoonCopyPlaced("ability_btn00", sized);
 }
 
-// The same on a global ability button, whose seconds are the game's exact ones.
+// The same on a global ability button, whose seconds are the game's exact ones; "size" with
+// SoonSize 36.
 SCENARIO(global_soon_colour)
 {
-    StartRechargeHost(ctx, "SoonSeconds=5\r\n", nullptr, true);
+    bool sized = ctx.variant == "size";
+    double soonScale = sized ? 36 / 16.0 : kDigitScale;
+    StartRechargeHost(ctx, sized ? "SoonSeconds=5\r\nSoonSize=36\r\n" : "SoonSeconds=5\r\n", nullptr, true);
     DefineAbility(kOrbital, 300);
     SetGlobalAbility(0, 0, 0x50, kOrbital);
     static World world;
@@ -143,11 +164,13 @@ SCENARIO(global_soon_colour)
     for (Watched &watched : recharges) {
         UseGlobalAbility(0);
         watched = WatchRecharge(hud, world, [] { return ShownOnGlobalButton(0); },
-                                [] { return TrueGlobalSecondsLeft(0); }, 5, kGameCountTextColor, "global button 0");
+                                [] { return TrueGlobalSecondsLeft(0); }, 5, kGameCountTextColor, soonScale,
+                                "global button 0");
         hud.PlayTicks(world, 5);
     }
     ExpectCrossings(recharges[0], recharges[1], kGameCountTextColor, "global button 0");
     Expect(CountCallsNamed("Receive_DuplicateMovieClip", "/global_btn00/") == 2, "two copies made, once each");
+    ExpectSoonCopyPlaced("global_abilities.global_btn00", sized);
 }
 
 // A squad selected again inside its last seconds: its number, counted on from what was seen
