@@ -15,6 +15,19 @@ std::string Text(int32_t seconds)
     return text;
 }
 
+// A slot that follows `widget`'s recharge, exact: msLeft at game time msLeftAt, refreshed at
+// 2,000 ms of the tick count.
+ButtonSlot ExactSlot(int *widget, int32_t msLeft, uint32_t msLeftAt)
+{
+    ButtonSlot slot{};
+    slot.widget = widget;
+    slot.exact = 1;
+    slot.msLeft = msLeft;
+    slot.msLeftAt = msLeftAt;
+    slot.refreshMs = 2000;
+    return slot;
+}
+
 // The text of a time, "" for none.
 std::string TimeText(ShownTime time)
 {
@@ -136,12 +149,7 @@ TEST(NumberEstimate, HeldNumberNeverRisesByATenth)
 TEST(NumberEstimate, NothingToShowUnlessFreshAndFollowed)
 {
     int widget = 0, other = 0;
-    ButtonSlot slot{};
-    slot.widget = &widget;
-    slot.exact = 1;
-    slot.msLeft = 5000;
-    slot.msLeftAt = 1000;
-    slot.refreshMs = 2000;
+    ButtonSlot slot = ExactSlot(&widget, 5000, 1000);
     MatchNow running{true, 1000, 10, 100.0f};
     EXPECT_EQ(TimeToShow(slot, &widget, running, 2100, true, 0, 0).seconds, 5);
     EXPECT_EQ(TimeToShow(slot, &widget, running, 2101, true, 0, 0).seconds, 0) << "refreshed 101 ms ago";
@@ -211,12 +219,7 @@ TEST(NumberEstimate, TenthsOnlyFromATimeKnownToThem)
         const char *text;
     } cases[] = {{0, "2.4"}, {kTenthsUnsureMs, "2.4"}, {kTenthsUnsureMs + 1, "3"}, {600, "3"}};
     for (const Case &c : cases) {
-        ButtonSlot slot{};
-        slot.widget = &widget;
-        slot.refreshMs = 2000;
-        slot.exact = 1;
-        slot.msLeft = 2350;
-        slot.msLeftAt = 5000;
+        ButtonSlot slot = ExactSlot(&widget, 2350, 5000);
         slot.msUnsure = c.msUnsure;
         EXPECT_EQ(TimeText(TimeToShow(slot, &widget, MatchNow{true, 5000, 50, 100.0f}, 2050, true, 0, 3)), c.text)
             << c.msUnsure << " ms unsure";
