@@ -19,14 +19,6 @@ double RemainingMs(const ButtonSlot &slot, const MatchNow &now)
     return ms > 0.0 ? ms : 0.0;
 }
 
-int32_t MsFromTicks(float msPerTick, float ticks)
-{
-    float ms = msPerTick * ticks;
-    if (!(ms > 0.0f))
-        return 0;
-    return ms > static_cast<float>(kLongestNumberMs) ? kTooLongMs : static_cast<int32_t>(ms);
-}
-
 int32_t SecondsFromMs(double ms)
 {
     if (!(ms > 0.0) || ms > kLongestNumberMs)

@@ -21,8 +21,15 @@ constexpr int32_t kLongestNumberMs = 3600000;
 constexpr int32_t kTooLongMs = 2 * kLongestNumberMs;
 
 // Milliseconds for ticks left at msPerTick, cut toward zero and bounded before the
-// conversion: above the longest number kTooLongMs, below zero (or not a number) 0.
-int32_t MsFromTicks(float msPerTick, float ticks);
+// conversion: above the longest number kTooLongMs, below zero (or not a number) 0. Inline:
+// every decision with a number converts.
+inline int32_t MsFromTicks(float msPerTick, float ticks)
+{
+    float ms = msPerTick * ticks;
+    if (!(ms > 0.0f))
+        return 0;
+    return ms > static_cast<float>(kLongestNumberMs) ? kTooLongMs : static_cast<int32_t>(ms);
+}
 // The milliseconds left now: exact from msLeft, else estimated from the shares; 0 when
 // they cannot be worked out. Negative values count as 0.
 double RemainingMs(const ButtonSlot &slot, const MatchNow &now);
