@@ -134,7 +134,7 @@ void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t abil
     PairKey key{ownerKind, owner, ability};
     ++courses_[key];
     rates_[key] += rate;
-    courseTicks_[key] = tick;
+    courseTicks_[key].push_back(tick);
 }
 
 namespace {
@@ -319,9 +319,10 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
         // Stood, unless seen after a gap: the same share may be another recharge's.
         started = tick - pair.lookTick > kStandSeenTicks;
         pair.stretch = 0;
-    } else if (changed && courseTicks_[key] == tick) {
-        // The tick of the change: the share is where either course puts it, so the look ends
-        // the stretch before and begins the next.
+    } else if (changed && courseTicks_[key][pair.lookCourse] == tick) {
+        // Every change since the last look came in this tick: the share is where either course
+        // puts it, so the look ends the stretch before and begins the next. After a change in
+        // an earlier tick it lies on the new course alone.
         if (pair.stretch > 0)
             Extended(pair, ability, tick, share, pair.lookFullTicks);
         started = true;

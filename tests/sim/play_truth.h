@@ -31,6 +31,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "play_match.h"
 #include "recharge_host.h"
@@ -136,7 +137,7 @@ private:
     std::map<PairKey, Pair> pairs_;
     std::map<PairKey, uint32_t> courses_;
     std::map<PairKey, uint32_t> rates_;           // the changes of course that changed the rate
-    std::map<PairKey, int32_t> courseTicks_;     // the tick of each pair's last change of course
+    std::map<PairKey, std::vector<int32_t>> courseTicks_;  // the tick of each of a pair's changes of course
     std::map<uint32_t, std::set<double>> taught_;  // per ability, the lengths its squads taught
     bool fromClock_ = false;                      // the match's sweeps are drawn from the clock
     bool movesInTick_ = false;                    // and a share rose within a tick

@@ -183,6 +183,18 @@ SCENARIO(recharge_stand_between_first_looks)
                                "frame 865; tick 1; frame 251; tick 1; frame 501; play 80 1");
 }
 
+// A recharge held still for one tick between its second look and its third, while the length
+// another squad taught (its own, shorter) serves it: the third look lies on the held course, not
+// on the line of the first two, so the pair has no length of its own until two steps after it
+// give one (found by random play).
+SCENARIO(recharge_held_between_looks)
+{
+    ExpectTruthThroughout(ctx, "ability 105 327; ability 109 691; squad 1 1301 105:238; squad 0 1322 105; squad 2 1344 109;"
+                               "use 0 105; select 0; use 1 105; frame 500; play 3 1; select 1; play 2 1; select 2;"
+                               "play 1 1; freeze 1 105 1; frame 333; tick 1; freeze 1 105 0; frames 1; select 1;"
+                               "frame 500; play 100 1");
+}
+
 // A 5-minute recharge slowed to half speed at once: its shares rise by less than two ten
 // thousandths a tick, and two agreeing steps pin its length all the same, for the shares are
 // rounded as floats, in the last place of each (found by random play).

@@ -217,16 +217,45 @@ SCENARIO(recharge_reuse_same_share)
                                "select 1; play 50 1; use 0 7; tick 1; select 0; frames 4; play 10 4");
 }
 
-// A match in the text form from a file, every frame held against the truth: a failure random
-// play printed, replayed ("recharge_replay:FILE", FILE as Wine names it, Z:\... for a Linux path).
-SCENARIO(recharge_replay)
+namespace {
+
+// A match text from a file named as Wine names it (Z:\... for a Linux path).
+std::string MatchFromFile(const std::string &path)
 {
-    FILE *file = std::fopen(ctx.variant.c_str(), "rb");
-    Expect(file != nullptr, "a match text at %s", ctx.variant.c_str());
+    FILE *file = std::fopen(path.c_str(), "rb");
+    Expect(file != nullptr, "a match text at %s", path.c_str());
     std::string text;
     char buffer[4096];
     for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         text.append(buffer, got);
     std::fclose(file);
-    ExpectTruthThroughout(ctx, text.c_str(), PlaySettings(), false);
+    return text;
+}
+
+// Up to ten minutes of shrinking for a failure that the first two left long.
+constexpr DWORD kLongShrinkMs = 600000;
+
+} // namespace
+
+// A match in the text form from a file, every frame held against the truth: a failure random
+// play printed, replayed ("recharge_replay:FILE").
+SCENARIO(recharge_replay)
+{
+    ExpectTruthThroughout(ctx, MatchFromFile(ctx.variant), PlaySettings(), false);
+}
+
+// A failing match from a file shrunk further ("recharge_shrink:FILE"): the shortest list it
+// shrinks to in ten minutes, printed as random play prints it.
+SCENARIO(recharge_shrink)
+{
+    PlayMatch failing = ParseMatch(MatchFromFile(ctx.variant));
+    StartRechargeHost(ctx, PlaySettings().IniLines(), nullptr, true);
+    static World world;
+    HudThread hud;
+    PlayRun run(hud, world, PlaySettings());
+    Expect(run.Play(failing) >= 0, "a match that fails");
+    PlayMatch shrunk = ShrinkFailure(failing, run.Fault().rule, run, kLongShrinkMs);
+    run.Play(shrunk);
+    Note("shrunk to %zu events, failing with \"%s\":\n%s\n", shrunk.events.size(), run.Fault().what.c_str(),
+         DescribeMatch(shrunk).c_str());
 }
