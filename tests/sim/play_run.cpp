@@ -54,9 +54,9 @@ const PlaySquad *PlayRun::Squad(int32_t at, uint32_t ability) const
     return has ? &squad : nullptr;
 }
 
-void PlayRun::ChangedCourse(const PlaySquad &squad, uint32_t ability, bool rate)
+void PlayRun::ChangedCourse(const PlaySquad &squad, uint32_t ability)
 {
-    check_.CourseChanged(squad.ownerKind, squad.owner, ability, HostMatchTicks(), rate);
+    check_.CourseChanged(squad.ownerKind, squad.owner, ability, HostMatchTicks());
 }
 
 bool PlayRun::Step(const PlayEvent &event)
@@ -121,7 +121,7 @@ bool PlayRun::Step(const PlayEvent &event)
     case PlayKind::Rate:
         if (squad && event.value > 0) {
             SetRechargeRate(event.at, event.ability, event.value / 100.0);
-            ChangedCourse(*squad, event.ability, true);
+            ChangedCourse(*squad, event.ability);
         }
         break;
     case PlayKind::Order:

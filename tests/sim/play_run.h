@@ -37,7 +37,7 @@ public:
 
 private:
     const PlaySquad *Squad(int32_t at, uint32_t ability) const;
-    void ChangedCourse(const PlaySquad &squad, uint32_t ability, bool rate = false);
+    void ChangedCourse(const PlaySquad &squad, uint32_t ability);
 
     HudThread &hud_;
     World &world_;

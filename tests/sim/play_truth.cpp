@@ -77,6 +77,8 @@ std::string PlaySettings::IniLines() const
         lines += Format("DigitSize=%d\r\n", digitSize);
     if (tenthsSeconds)
         lines += Format("TenthsSeconds=%d\r\n", tenthsSeconds);
+    if (trace)
+        lines += "Trace=1\r\n";
     if (soonSize)
         lines += Format("SoonSize=%d\r\n", soonSize);
     return lines;
@@ -86,7 +88,6 @@ void TruthCheck::NewMatch(const PlayMatch &)
 {
     pairs_.clear();
     courses_.clear();
-    rates_.clear();
     courseTicks_.clear();
     taught_.clear();
     fromClock_ = false;
@@ -129,20 +130,22 @@ TruthFault TruthCheck::CheckAccuracy(const std::string &where, const ShownNumber
                  clip);
 }
 
-void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability, int32_t tick, bool rate)
+void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability, int32_t tick)
 {
     PairKey key{ownerKind, owner, ability};
     ++courses_[key];
-    rates_[key] += rate;
     courseTicks_[key].push_back(tick);
 }
 
 namespace {
 
 constexpr size_t kBoundingTicks = 4;     // ticks of a stretch's start and of its latest looks kept
-constexpr float kRiseWithinTick = 1e-5f;  // a rise within a tick anybody can see
+constexpr float kRiseWithinTick = 1e-6f;  // a rise within a tick anybody can see
 constexpr double kShareRounding = 1e-7;
 constexpr double kDueUnsureMs = 250.0;
+// Among the lengths an ability was taught: one that a stretch across an unseen change of course
+// mixed, known to nobody.
+constexpr double kMixedLength = -1.0;
 
 bool SameLength(double a, double b)
 {
@@ -159,6 +162,7 @@ void TruthCheck::StartStretch(Pair &pair, int32_t tick, float share)
     pair.low = pair.high = 0;
     pair.stretchSpread = 0;
     pair.stretchLengths.clear();
+    pair.stretchMixed = false;
 }
 
 // The lengths a sweep moving within a tick allows: a look at tick k stands somewhere in game
@@ -226,7 +230,9 @@ void TruthCheck::Learned(Pair &pair, uint32_t ability, double fullTicks)
         return;
     // The add-on may remember any length the stretch's looks mixed; it pins none of them.
     taught_[ability].insert(pair.seen.begin(), pair.seen.end());
-    if (pair.stretchLengths.size() > 1)
+    if (pair.stretchMixed)
+        taught_[ability].insert(kMixedLength);
+    if (pair.stretchLengths.size() > 1 || pair.stretchMixed)
         return;
     double spread = (pair.high - pair.low) / 2;
     std::set<double> others = pair.seen;
@@ -238,6 +244,7 @@ void TruthCheck::Learned(Pair &pair, uint32_t ability, double fullTicks)
     pair.ownLength = fullTicks;
     pair.stretchSpread = spread;
     pair.seen = {fullTicks};
+    pair.mixed = false;
 }
 
 // A rising look that extends the pair's stretch; false when it lies off the stretch's line.
@@ -264,6 +271,7 @@ void TruthCheck::SweepMovesInTick()
         Pair &pair = entry.second;
         pair.ownLength = 0;
         pair.seen.clear();
+        pair.mixed = false;
         if (pair.stretch > 0) {
             StartStretch(pair, pair.lookTick, pair.lookShare);
             pair.seen.insert(pair.lookFullTicks);
@@ -273,6 +281,8 @@ void TruthCheck::SweepMovesInTick()
 
 bool TruthCheck::Stale(const Pair &pair, uint32_t ability, double fullTicks) const
 {
+    if (pair.mixed)
+        return true;
     for (double length : pair.seen)
         if (!SameLength(length, fullTicks))
             return true;
@@ -306,11 +316,12 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
         if (!movesInTick_)
             SweepMovesInTick();
     }
-    // Where the sweep moves within a tick, nobody sees a change of rate until the looks after
-    // it leave the line of those before by more than their phases: the stretch goes on.
-    uint32_t rates = rates_[key];
-    bool onlyRate = movesInTick_ && course - pair.lookCourse == rates - pair.lookRates;
-    bool changed = course != pair.lookCourse && !onlyRate;
+    // Where the sweep moves within a tick, nobody sees a change of course that neither brought
+    // the share down nor held it still at a look (a stand or a restart between two looks, a new
+    // rate) until the looks after it leave the line of those before by more than their phases:
+    // the stretch goes on, mixed.
+    bool hidden = movesInTick_ && course != pair.lookCourse;
+    bool changed = course != pair.lookCourse && !hidden;
     bool rose = share > pair.lookShare;
     bool started = false;
     if (pair.lookTick < 0 || share < pair.lookShare) {
@@ -329,7 +340,9 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
     } else if (changed || pair.stretch == 0 || (movesInTick_ && tick - pair.lookTick > kMovingGapTicks)) {
         started = true;
     } else {
+        pair.stretchMixed |= hidden;  // before the extension, which may learn from the stretch
         started = !Extended(pair, ability, tick, share, fullTicks);
+        pair.mixed |= hidden && !started;
     }
     if (started) {
         StartStretch(pair, tick, share);
@@ -340,7 +353,6 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
     pair.lookTick = tick;
     pair.lookShare = share;
     pair.lookCourse = course;
-    pair.lookRates = rates;
     pair.lookFrozen = frozen;
     pair.lookFullTicks = fullTicks;
 }

@@ -23,7 +23,10 @@
 // do not yet show the new one beyond their noise, or it has none and its ability was taught
 // other lengths by other squads); and, where the game draws the sweep from its clock, until a
 // share rose within a tick (before, it cannot be told from a sweep stepping per tick at
-// another rate). Rule 1 is not held there, and those frames are counted apart.
+// another rate), and after a change of course that no look showed (a stand, a restart or a
+// rate between two looks whose shares still rise: within their phases the looks may lie on one
+// line that neither course runs on) until a stretch of looks after it gives the pair a length.
+// Rule 1 is not held there, and those frames are counted apart.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +66,7 @@ struct PlaySettings {
     int digitSize = 26;
     int tenthsSeconds = 0;
     int soonSize = 0;
+    bool trace = false;  // every button's trace in Quellin.log
     // Their lines for Quellin.ini; "" for the defaults.
     std::string IniLines() const;
 };
@@ -79,9 +83,8 @@ class TruthCheck {
 public:
     explicit TruthCheck(const PlaySettings &settings = PlaySettings()) : settings_(settings) {}
     void NewMatch(const PlayMatch &match);
-    // An event at this tick that changed the course of this owner's recharge of this ability;
-    // `rate` when it changed the rate it runs at.
-    void CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability, int32_t tick, bool rate);
+    // An event at this tick that changed the course of this owner's recharge of this ability.
+    void CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability, int32_t tick);
     // After a frame: every ability and global button against the truth; the first fault.
     TruthFault CheckFrame(PlayFigures &figures);
 
@@ -94,7 +97,6 @@ private:
         int32_t lookTick = -1;
         float lookShare = 0;
         uint32_t lookCourse = 0;
-        uint32_t lookRates = 0;
         bool lookFrozen = false;
         int32_t movedTick = -1;
         int stretch = 0;  // rising looks of the stretch the last look ends
@@ -109,6 +111,12 @@ private:
         // measured from its looks, a length between them where its looks span a change of rate.
         std::set<double> seen;
         std::set<double> stretchLengths;  // the lengths the stretch's looks were taken at
+        // Where the sweep moves within a tick: the stretch spans a change of course that no look
+        // showed (a stand, a restart, a rate), so that the length it gives is neither course's;
+        // and the add-on may hold a length from such a stretch, until a stretch without one gives
+        // it another.
+        bool stretchMixed = false;
+        bool mixed = false;
     };
     using PairKey = std::tuple<uint32_t, uint32_t, uint32_t>;  // owner kind, owner, ability
     TruthFault CheckAbilityButton(int button, PlayFigures &figures);
@@ -136,7 +144,6 @@ private:
 
     std::map<PairKey, Pair> pairs_;
     std::map<PairKey, uint32_t> courses_;
-    std::map<PairKey, uint32_t> rates_;           // the changes of course that changed the rate
     std::map<PairKey, std::vector<int32_t>> courseTicks_;  // the tick of each of a pair's changes of course
     std::map<uint32_t, std::set<double>> taught_;  // per ability, the lengths its squads taught
     bool fromClock_ = false;                      // the match's sweeps are drawn from the clock

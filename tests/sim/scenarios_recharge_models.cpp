@@ -195,6 +195,45 @@ SCENARIO(recharge_held_between_looks)
                                "frame 500; play 100 1");
 }
 
+// A 4-minute recharge drawn from the clock whose shares rise by less than a hundred thousandth
+// between the first frames of a tick: that rise already shows the sweep moving within a tick,
+// and the stretch that pins the length starts there, its number due once the looks pin it to a
+// quarter of a second (found by random play).
+SCENARIO(recharge_clock_small_first_rise)
+{
+    ExpectTruthThroughout(ctx, "ability 101 2591; squad 0 1322 101;"
+                               "sweepclock 1; select 0; frame 721; use 0 101; tick 1; frame 786; frame 808; tick 1;"
+                               "frame 4; frame 504; tick 1; frame 273; tick 1; frame 496; tick 1; frame 483;"
+                               "frame 983; tick 1; frame 424; tick 1; frame 573; tick 1; tick 1; frame 339;"
+                               "tick 1; frame 712; tick 1; frame 433; tick 1; frame 53; tick 1; frame 369;"
+                               "tick 1; frame 47; tick 1; frame 653; tick 1; frame 387; tick 1; frame 350;"
+                               "tick 1; frame 170; tick 1; frame 996; tick 1; frame 823; tick 1; frame 983;"
+                               "tick 1; frame 464; tick 1; frame 258; tick 1; frame 8; play 100 1");
+}
+
+// Drawn from the clock, a recharge started again between two looks whose shares still rise
+// across the restart: the looks lie on one line within their phases, one that neither course
+// runs on, until the looks after the restart leave it; the number then rests on those alone
+// (found by random play).
+SCENARIO(recharge_clock_restart_within_phases)
+{
+    ExpectTruthThroughout(ctx, "ability 105 68; ability 106 2493; squad 2 1323 105 106;"
+                               "sweepclock 1; use 0 106; select 0; frame 691; tick 1; frame 222; frame 268; tick 1;"
+                               "frame 357; use 0 105; tick 1; frame 171; tick 1; restart 0 105; frame 873; tick 1;"
+                               "frame 356; frame 856; play 80 2");
+}
+
+// The same for a recharge held still unseen for a tick and a half between two looks (found by
+// random play).
+SCENARIO(recharge_clock_stand_within_phases)
+{
+    ExpectTruthThroughout(ctx, "ability 112 1684; ability 117 69; squad 2 1304 112; squad 1 1326 117;"
+                               "sweepclock 1; use 0 112; frame 787; select 0; frame 317; use 1 117; frame 521; tick 1;"
+                               "frame 66; tick 1; frame 18; tick 1; frame 601; tick 1; frame 243; tick 1;"
+                               "frame 510; tick 1; frame 720; freeze 1 117 1; frame 498; frame 998; select 1; tick 1;"
+                               "frame 394; tick 2; freeze 1 117 0; frame 618; tick 1; frame 669; frame 702; play 80 2");
+}
+
 // A 5-minute recharge slowed to half speed at once: its shares rise by less than two ten
 // thousandths a tick, and two agreeing steps pin its length all the same, for the shares are
 // rounded as floats, in the last place of each (found by random play).

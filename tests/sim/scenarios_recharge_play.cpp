@@ -244,6 +244,15 @@ SCENARIO(recharge_replay)
     ExpectTruthThroughout(ctx, MatchFromFile(ctx.variant), PlaySettings(), false);
 }
 
+// The same with every button's trace in the Quellin.log of the scenario's folder
+// ("recharge_replay_traced:FILE"), to see what the add-on made of each look.
+SCENARIO(recharge_replay_traced)
+{
+    PlaySettings traced;
+    traced.trace = true;
+    ExpectTruthThroughout(ctx, MatchFromFile(ctx.variant), traced, false);
+}
+
 // A failing match from a file shrunk further ("recharge_shrink:FILE"): the shortest list it
 // shrinks to in ten minutes, printed as random play prints it.
 SCENARIO(recharge_shrink)
