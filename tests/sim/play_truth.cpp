@@ -146,6 +146,9 @@ constexpr double kDueUnsureMs = 250.0;
 // Among the lengths an ability was taught: one that a stretch across an unseen change of course
 // mixed, known to nobody.
 constexpr double kMixedLength = -1.0;
+// How far a drawn share may be from the exact elapsed part, as a part of the share: a few units
+// in a float's last place.
+constexpr double kLineRounding = 4.8e-7;
 
 bool SameLength(double a, double b)
 {
@@ -300,6 +303,76 @@ bool TruthCheck::Stale(const Pair &pair, uint32_t ability, double fullTicks) con
 // A look at a drawn sweep, judged as the add-on can judge it: a share that fell back starts
 // afresh, one that stood breaks the stretch, one that rose after the last extends it, unless
 // the recharge changed course in between; a look in the tick of the change belongs to both.
+void TruthCheck::StartLine(Pair &pair, const PairKey &key, int32_t tick, float share)
+{
+    const std::vector<int32_t> &ticks = courseTicks_[key];
+    pair.lineFirst = Sight{tick, share};
+    pair.lineSteps = 0;
+    pair.lineLow = pair.lineHigh = 0;
+    pair.lineCourseLow = static_cast<uint32_t>(std::lower_bound(ticks.begin(), ticks.end(), tick) - ticks.begin());
+    pair.lineCourseHigh = static_cast<uint32_t>(std::upper_bound(ticks.begin(), ticks.end(), tick) - ticks.begin());
+}
+
+// Whether a rising look lies on the line's exact lengths, within the rounding of two shares;
+// when it does, it is a step of the line, which runs on the courses all its looks may lie on.
+bool TruthCheck::OnLine(Pair &pair, const PairKey &key, int32_t tick, float share)
+{
+    double rise = static_cast<double>(share) - pair.lineFirst.share;
+    double rounding = (static_cast<double>(share) + pair.lineFirst.share) * kLineRounding;
+    double ticks = tick - pair.lineFirst.tick;
+    double low = std::max(pair.lineLow, ticks / (rise + rounding));
+    double most = ticks / (rise - rounding);
+    double high = pair.lineHigh == 0 ? most : std::min(pair.lineHigh, most);
+    if (!(rise > rounding) || low > high)
+        return false;
+    const std::vector<int32_t> &changes = courseTicks_[key];
+    pair.lineLow = low;
+    pair.lineHigh = high;
+    ++pair.lineSteps;
+    pair.lineCourseLow = std::max(
+        pair.lineCourseLow, static_cast<uint32_t>(std::lower_bound(changes.begin(), changes.end(), tick) - changes.begin()));
+    pair.lineCourseHigh = std::min(
+        pair.lineCourseHigh, static_cast<uint32_t>(std::upper_bound(changes.begin(), changes.end(), tick) - changes.begin()));
+    return true;
+}
+
+// Where the sweep steps per tick, a length comes from two agreeing steps of the looks, whatever
+// the course did between them: a stand, a restart or a rate unseen may leave three looks on one
+// line of another length. A line across such a change gives the pair a length nobody knows (and
+// its ability, for the squads without their own) until a line on one course gives it another.
+void TruthCheck::LineLook(Pair &pair, const PairKey &key, int32_t tick, float share)
+{
+    bool rose = share > pair.lookShare;
+    if (pair.lookTick < 0 || share < pair.lookShare) {
+        StartLine(pair, key, tick, share);
+        return;
+    }
+    if (!rose) {
+        if (tick - pair.lookTick > kStandSeenTicks)
+            StartLine(pair, key, tick, share);
+        else
+            pair.lineSteps = -1;
+        return;
+    }
+    if (pair.lineSteps < 0) {
+        StartLine(pair, key, tick, share);
+        return;
+    }
+    if (!OnLine(pair, key, tick, share)) {
+        // Off the line: the step to this look begins the next one.
+        StartLine(pair, key, pair.lookTick, pair.lookShare);
+        OnLine(pair, key, tick, share);
+    }
+    if (pair.lineSteps < 2)
+        return;
+    if (pair.lineCourseLow > pair.lineCourseHigh) {
+        pair.mixed = true;
+        taught_[std::get<2>(key)].insert(kMixedLength);
+    } else {
+        pair.mixed = false;
+    }
+}
+
 void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share, bool frozen, double fullTicks)
 {
     uint32_t course = courses_[key];
@@ -320,9 +393,15 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
     // the share down nor held it still at a look (a stand or a restart between two looks, a new
     // rate) until the looks after it leave the line of those before by more than their phases:
     // the stretch goes on, mixed.
+    if (!fromClock_)
+        LineLook(pair, key, tick, share);
     bool hidden = movesInTick_ && course != pair.lookCourse;
-    bool changed = course != pair.lookCourse && !hidden;
     bool rose = share > pair.lookShare;
+    // Where the sweep steps per tick, a change that left the share where the course before puts
+    // it (held still and let go again within a tick) is none that any look can show.
+    bool unmoved = !fromClock_ && rose && SameLength(fullTicks, pair.lookFullTicks) &&
+                   std::fabs(share - (pair.lookShare + (tick - pair.lookTick) / fullTicks)) <= kShareRounding * 4 * share;
+    bool changed = course != pair.lookCourse && !hidden && !unmoved;
     bool started = false;
     if (pair.lookTick < 0 || share < pair.lookShare) {
         started = true;

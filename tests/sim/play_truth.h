@@ -19,6 +19,8 @@
 //    not hold there.
 // Nobody can know the remaining time where the sweep is not drawn and the recharge changed
 // course since it was last seen (a stand, a restart, a new use or rate the add-on never saw);
+// where the pair's looks lie on one line across a change of course that none of them showed,
+// until a line on one course gives the pair (and its ability) a length;
 // where the length the add-on may hold is not the pair's (its rate changed and its own looks
 // do not yet show the new one beyond their noise, or it has none and its ability was taught
 // other lengths by other squads); and, where the game draws the sweep from its clock, until a
@@ -117,6 +119,13 @@ private:
         // it another.
         bool stretchMixed = false;
         bool mixed = false;
+        // Where the sweep steps per tick, the stretch as the looks show it, whatever the course did
+        // between them: the rising looks on one exact line from its first, its lengths, and the
+        // changes of course it may have run on (a look at the tick of a change lies on both).
+        Sight lineFirst{0, 0};
+        int lineSteps = -1;  // -1: none (the sweep stood)
+        double lineLow = 0, lineHigh = 0;
+        uint32_t lineCourseLow = 0, lineCourseHigh = 0;
     };
     using PairKey = std::tuple<uint32_t, uint32_t, uint32_t>;  // owner kind, owner, ability
     TruthFault CheckAbilityButton(int button, PlayFigures &figures);
@@ -127,6 +136,9 @@ private:
     void Learned(Pair &pair, uint32_t ability, double fullTicks);
     bool Extended(Pair &pair, uint32_t ability, int32_t tick, float share, double fullTicks);
     void SweepMovesInTick();
+    void LineLook(Pair &pair, const PairKey &key, int32_t tick, float share);
+    void StartLine(Pair &pair, const PairKey &key, int32_t tick, float share);
+    bool OnLine(Pair &pair, const PairKey &key, int32_t tick, float share);
     // Whether the length the add-on may hold for the pair is not the one it runs at now.
     bool Stale(const Pair &pair, uint32_t ability, double fullTicks) const;
     // Rule 4 for a number shown; none when it has none.

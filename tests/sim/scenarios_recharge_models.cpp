@@ -234,6 +234,26 @@ SCENARIO(recharge_clock_stand_within_phases)
                                "frame 394; tick 2; freeze 1 117 0; frame 618; tick 1; frame 669; frame 702; play 80 2");
 }
 
+// A recharge held still and let go again within one tick, between two looks of another squad's
+// button: no look can show it, and the length learned from those looks serves the squad
+// without a length of its own, whose own then differs (found by random play).
+SCENARIO(recharge_hold_of_no_time)
+{
+    ExpectTruthThroughout(ctx, "ability 108 1576; squad 2 1293 108:1292; squad 2 1340 108;"
+                               "use 0 108; frames 1; use 1 108; tick 1; freeze 1 108 1; frames 1; select 1; frames 1;"
+                               "freeze 1 108 0; play 2 1; select 0; play 1 1; play 60 1");
+}
+
+// A stand unseen between two looks that leaves the third look on the line of the first two,
+// of twice the length: nobody can tell it from a recharge of that length until the looks after
+// it leave the line (found by random play).
+SCENARIO(recharge_stand_on_the_line)
+{
+    ExpectTruthThroughout(ctx, "ability 103 133; ability 121 263; squad 1 1289 121:236; squad 1 1310 103;"
+                               "use 0 121; select 0; play 1 1; tick 1; freeze 0 121 1; play 1 1; select 1; frame 666;"
+                               "play 8 1; tick 1; freeze 0 121 0; frames 1; play 9 1; select 0; frame 333; play 60 1");
+}
+
 // A 5-minute recharge slowed to half speed at once: its shares rise by less than two ten
 // thousandths a tick, and two agreeing steps pin its length all the same, for the shares are
 // rounded as floats, in the last place of each (found by random play).
