@@ -200,6 +200,11 @@ void SetAbilityUpdateOrder(const std::vector<int> &order)
     std::copy(order.begin(), order.end(), g_hud.order);
 }
 
+std::vector<int> AbilityUpdateOrder()
+{
+    return std::vector<int>(g_hud.order, g_hud.order + kAbilityButtons);
+}
+
 void SetControlAbility(uint8_t *control, uint32_t ability, uint32_t ownerKind, uint32_t owner)
 {
     SetWord(control, kControlAbility, ability);

@@ -75,6 +75,7 @@ void SetUpdatedAbilityButtons(int count);
 // The order in which the frames update the ability buttons, each once (0..15 until set): the
 // game's order is its own.
 void SetAbilityUpdateOrder(const std::vector<int> &order);
+std::vector<int> AbilityUpdateOrder();
 // One button's update as the HUD makes it: call [SITE_ABILITY_BUTTON_UPDATE] with ECX = the
 // control, EDX = the EDX sentinel, one stack argument, every other register a sentinel.
 // Checks that EBX, ESI, EDI and EBP come back, the argument was removed, the host's update

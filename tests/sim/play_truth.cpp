@@ -233,9 +233,16 @@ void TruthCheck::Learned(Pair &pair, uint32_t ability, double fullTicks)
         return;
     // The add-on may remember any length the stretch's looks mixed; it pins none of them.
     taught_[ability].insert(pair.seen.begin(), pair.seen.end());
-    if (pair.stretchMixed)
+    if (pair.stretchMixed) {
         taught_[ability].insert(kMixedLength);
+        pair.heldLow = pair.low;
+        pair.heldHigh = pair.high;
+    }
     if (pair.stretchLengths.size() > 1 || pair.stretchMixed)
+        return;
+    bool replacesHeld = pair.heldHigh == 0 || pair.low > pair.heldHigh || pair.high < pair.heldLow ||
+                        pair.high - pair.low < pair.heldHigh - pair.heldLow;
+    if (pair.mixed && !replacesHeld)
         return;
     double spread = (pair.high - pair.low) / 2;
     std::set<double> others = pair.seen;
@@ -248,6 +255,7 @@ void TruthCheck::Learned(Pair &pair, uint32_t ability, double fullTicks)
     pair.stretchSpread = spread;
     pair.seen = {fullTicks};
     pair.mixed = false;
+    pair.heldLow = pair.heldHigh = 0;
 }
 
 // A rising look that extends the pair's stretch; false when it lies off the stretch's line.
@@ -275,6 +283,7 @@ void TruthCheck::SweepMovesInTick()
         pair.ownLength = 0;
         pair.seen.clear();
         pair.mixed = false;
+        pair.heldLow = pair.heldHigh = 0;
         if (pair.stretch > 0) {
             StartStretch(pair, pair.lookTick, pair.lookShare);
             pair.seen.insert(pair.lookFullTicks);
@@ -422,6 +431,8 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
         pair.stretchMixed |= hidden;  // before the extension, which may learn from the stretch
         started = !Extended(pair, ability, tick, share, fullTicks);
         pair.mixed |= hidden && !started;
+        if (started && movesInTick_)
+            pair.heldLow = pair.heldHigh = 0;  // off the line: what the add-on held is unsure now
     }
     if (started) {
         StartStretch(pair, tick, share);
@@ -553,7 +564,9 @@ TruthFault TruthCheck::CheckFrame(PlayFigures &figures)
 {
     ++figures.frames;
     fromClock_ = SweepFromClock();
-    for (int button = 0; button < kAbilityButtons; ++button) {
+    // In the order the frame updated them: what one button's looks teach the add-on (a sweep
+    // that moves within a tick) it knew only for the buttons after it.
+    for (int button : AbilityUpdateOrder()) {
         TruthFault fault = CheckAbilityButton(button, figures);
         if (fault.rule != TruthRule::None)
             return fault;

@@ -119,6 +119,10 @@ private:
         // it another.
         bool stretchMixed = false;
         bool mixed = false;
+        // The lengths such a stretch gave the add-on last, which it keeps until a stretch on one
+        // course disagrees with them or pins the length more closely; 0: none, or unsure since
+        // a look off the line.
+        double heldLow = 0, heldHigh = 0;
         // Where the sweep steps per tick, the stretch as the looks show it, whatever the course did
         // between them: the rising looks on one exact line from its first, its lengths, and the
         // changes of course it may have run on (a look at the tick of a change lies on both).

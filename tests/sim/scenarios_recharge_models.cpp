@@ -254,6 +254,33 @@ SCENARIO(recharge_stand_on_the_line)
                                "play 8 1; tick 1; freeze 0 121 0; frames 1; play 9 1; select 0; frame 333; play 60 1");
 }
 
+// Drawn from the clock, frames whose phases drift by the same part of a tick each tick, the
+// buttons updated out of order: the first looks show a sweep stepping per tick at another rate,
+// and the button updated before the one whose looks first rise within a tick still shows that
+// length in the frame the add-on learns better (found by random play).
+SCENARIO(recharge_clock_learned_in_the_frame)
+{
+    ExpectTruthThroughout(ctx, "ability 107 279; ability 108 2746; squad 2 1309 107 108;"
+                               "sweepclock 1; order 111; frame 250; select 0; use 0 108; tick 1; frame 285; tick 1;"
+                               "frame 363; tick 1; frame 441; freeze 0 108 1; frame 910; use 0 107; frame 271; tick 1;"
+                               "frame 303; frame 497; play 60 2");
+}
+
+// Drawn from the clock, a recharge that runs faster from just after two looks: the looks before
+// mix into the stretch after it, whose length neither rate runs at, and the add-on keeps that
+// length until a stretch on the new rate disagrees with it or pins it more closely (found by
+// random play).
+SCENARIO(recharge_clock_rate_mixed_in)
+{
+    ExpectTruthThroughout(ctx, "ability 111 2408; squad 2 1330 111:1661;"
+                               "sweepclock 1; rate 0 111 63; use 0 111; select 0; tick 1; frame 49; frame 347; tick 2;"
+                               "tick 1; frame 81; tick 1; frame 585; tick 1; rate 0 111 165; tick 1; frame 268;"
+                               "tick 1; frame 894; tick 1; tick 1; frame 380; tick 1; frame 213; tick 1;"
+                               "frame 405; tick 1; frame 626; tick 1; frame 715; tick 1; tick 1; frame 11;"
+                               "tick 1; frame 873; tick 2; tick 1; frame 432; frame 805; tick 1; tick 1;"
+                               "frame 952; tick 1; frame 600; play 200 1");
+}
+
 // A 5-minute recharge slowed to half speed at once: its shares rise by less than two ten
 // thousandths a tick, and two agreeing steps pin its length all the same, for the shares are
 // rounded as floats, in the last place of each (found by random play).
