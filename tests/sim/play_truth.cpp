@@ -233,8 +233,11 @@ void TruthCheck::Learned(Pair &pair, uint32_t ability, double fullTicks)
         return;
     // The add-on may remember any length the stretch's looks mixed; it pins none of them.
     taught_[ability].insert(pair.seen.begin(), pair.seen.end());
-    if (pair.stretchMixed) {
+    // Across a change no look showed, the stretch's lengths are nobody's, unless they hold the
+    // one the pair runs at now.
+    if (pair.stretchMixed && !(pair.low <= fullTicks && fullTicks <= pair.high)) {
         taught_[ability].insert(kMixedLength);
+        pair.mixed = true;
         pair.heldLow = pair.low;
         pair.heldHigh = pair.high;
     }
@@ -349,7 +352,7 @@ bool TruthCheck::OnLine(Pair &pair, const PairKey &key, int32_t tick, float shar
 // the course did between them: a stand, a restart or a rate unseen may leave three looks on one
 // line of another length. A line across such a change gives the pair a length nobody knows (and
 // its ability, for the squads without their own) until a line on one course gives it another.
-void TruthCheck::LineLook(Pair &pair, const PairKey &key, int32_t tick, float share)
+void TruthCheck::LineLook(Pair &pair, const PairKey &key, int32_t tick, float share, double fullTicks)
 {
     bool rose = share > pair.lookShare;
     if (pair.lookTick < 0 || share < pair.lookShare) {
@@ -374,7 +377,8 @@ void TruthCheck::LineLook(Pair &pair, const PairKey &key, int32_t tick, float sh
     }
     if (pair.lineSteps < 2)
         return;
-    if (pair.lineCourseLow > pair.lineCourseHigh) {
+    bool holdsLength = pair.lineLow <= fullTicks * (1 + 1e-6) && fullTicks * (1 - 1e-6) <= pair.lineHigh;
+    if (pair.lineCourseLow > pair.lineCourseHigh && !holdsLength) {
         pair.mixed = true;
         taught_[std::get<2>(key)].insert(kMixedLength);
     } else {
@@ -403,7 +407,7 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
     // rate) until the looks after it leave the line of those before by more than their phases:
     // the stretch goes on, mixed.
     if (!fromClock_)
-        LineLook(pair, key, tick, share);
+        LineLook(pair, key, tick, share, fullTicks);
     bool hidden = movesInTick_ && course != pair.lookCourse;
     bool rose = share > pair.lookShare;
     // Where the sweep steps per tick, a change that left the share where the course before puts
@@ -430,7 +434,6 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
     } else {
         pair.stretchMixed |= hidden;  // before the extension, which may learn from the stretch
         started = !Extended(pair, ability, tick, share, fullTicks);
-        pair.mixed |= hidden && !started;
         if (started && movesInTick_)
             pair.heldLow = pair.heldHigh = 0;  // off the line: what the add-on held is unsure now
     }

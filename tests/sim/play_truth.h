@@ -114,9 +114,9 @@ private:
         std::set<double> seen;
         std::set<double> stretchLengths;  // the lengths the stretch's looks were taken at
         // Where the sweep moves within a tick: the stretch spans a change of course that no look
-        // showed (a stand, a restart, a rate), so that the length it gives is neither course's;
-        // and the add-on may hold a length from such a stretch, until a stretch without one gives
-        // it another.
+        // showed (a stand, a restart, a rate), so that the lengths it allows may be neither
+        // course's; and the add-on may hold such lengths, not the pair's, until a stretch on one
+        // course gives it others (where the sweep steps per tick, the line's lengths alike).
         bool stretchMixed = false;
         bool mixed = false;
         // The lengths such a stretch gave the add-on last, which it keeps until a stretch on one
@@ -140,7 +140,7 @@ private:
     void Learned(Pair &pair, uint32_t ability, double fullTicks);
     bool Extended(Pair &pair, uint32_t ability, int32_t tick, float share, double fullTicks);
     void SweepMovesInTick();
-    void LineLook(Pair &pair, const PairKey &key, int32_t tick, float share);
+    void LineLook(Pair &pair, const PairKey &key, int32_t tick, float share, double fullTicks);
     void StartLine(Pair &pair, const PairKey &key, int32_t tick, float share);
     bool OnLine(Pair &pair, const PairKey &key, int32_t tick, float share);
     // Whether the length the add-on may hold for the pair is not the one it runs at now.
