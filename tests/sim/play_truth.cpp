@@ -377,12 +377,16 @@ void TruthCheck::LineLook(Pair &pair, const PairKey &key, int32_t tick, float sh
     }
     if (pair.lineSteps < 2)
         return;
-    bool holdsLength = pair.lineLow <= fullTicks * (1 + 1e-6) && fullTicks * (1 - 1e-6) <= pair.lineHigh;
-    if (pair.lineCourseLow > pair.lineCourseHigh && !holdsLength) {
-        pair.mixed = true;
-        taught_[std::get<2>(key)].insert(kMixedLength);
-    } else {
+    uint32_t ability = std::get<2>(key);
+    if (pair.lineLow <= fullTicks * (1 + 1e-6) && fullTicks * (1 - 1e-6) <= pair.lineHigh) {
+        // The length the pair runs at now, whatever the course did between the looks.
+        pair.ownLength = fullTicks;
+        pair.seen = {fullTicks};
+        taught_[ability].insert(fullTicks);
         pair.mixed = false;
+    } else if (pair.lineCourseLow > pair.lineCourseHigh) {
+        pair.mixed = true;
+        taught_[ability].insert(kMixedLength);
     }
 }
 

@@ -281,6 +281,16 @@ SCENARIO(recharge_clock_rate_mixed_in)
                                "frame 952; tick 1; frame 600; play 200 1");
 }
 
+// A modifier set in the tick of a squad's first look: that look lies on both rates, so the next
+// two give two agreeing steps of the slower one, and its length, taught to the ability, serves
+// another squad at its first look (found by random play).
+SCENARIO(recharge_rate_after_first_look)
+{
+    ExpectTruthThroughout(ctx, "ability 101 93; squad 2 1282 101; squad 0 1304 101;"
+                               "use 1 101; select 0; frame 500; use 0 101; frames 1; play 1 1; rate 0 101 60; play 2 1;"
+                               "select 1; play 1 1; play 90 1");
+}
+
 // A 5-minute recharge slowed to half speed at once: its shares rise by less than two ten
 // thousandths a tick, and two agreeing steps pin its length all the same, for the shares are
 // rounded as floats, in the last place of each (found by random play).
