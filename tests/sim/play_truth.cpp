@@ -87,7 +87,6 @@ std::string PlaySettings::IniLines() const
 void TruthCheck::NewMatch(const PlayMatch &)
 {
     pairs_.clear();
-    courses_.clear();
     courseTicks_.clear();
     taught_.clear();
     fromClock_ = false;
@@ -133,7 +132,6 @@ TruthFault TruthCheck::CheckAccuracy(const std::string &where, const ShownNumber
 void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t ability, int32_t tick)
 {
     PairKey key{ownerKind, owner, ability};
-    ++courses_[key];
     courseTicks_[key].push_back(tick);
 }
 
@@ -312,17 +310,26 @@ bool TruthCheck::Stale(const Pair &pair, uint32_t ability, double fullTicks) con
     return false;
 }
 
-// A look at a drawn sweep, judged as the add-on can judge it: a share that fell back starts
-// afresh, one that stood breaks the stretch, one that rose after the last extends it, unless
-// the recharge changed course in between; a look in the tick of the change belongs to both.
-void TruthCheck::StartLine(Pair &pair, const PairKey &key, int32_t tick, float share)
+uint32_t TruthCheck::Course(const PairKey &key)
+{
+    return static_cast<uint32_t>(courseTicks_[key].size());
+}
+
+// The courses a look at this tick may lie on: from the one before a change in its tick to the
+// one after.
+std::pair<uint32_t, uint32_t> TruthCheck::CoursesAt(const PairKey &key, int32_t tick)
 {
     const std::vector<int32_t> &ticks = courseTicks_[key];
+    return {static_cast<uint32_t>(std::lower_bound(ticks.begin(), ticks.end(), tick) - ticks.begin()),
+            static_cast<uint32_t>(std::upper_bound(ticks.begin(), ticks.end(), tick) - ticks.begin())};
+}
+
+void TruthCheck::StartLine(Pair &pair, const PairKey &key, int32_t tick, float share)
+{
     pair.lineFirst = Sight{tick, share};
     pair.lineSteps = 0;
     pair.lineLow = pair.lineHigh = 0;
-    pair.lineCourseLow = static_cast<uint32_t>(std::lower_bound(ticks.begin(), ticks.end(), tick) - ticks.begin());
-    pair.lineCourseHigh = static_cast<uint32_t>(std::upper_bound(ticks.begin(), ticks.end(), tick) - ticks.begin());
+    std::tie(pair.lineCourseLow, pair.lineCourseHigh) = CoursesAt(key, tick);
 }
 
 // Whether a rising look lies on the line's exact lengths, within the rounding of two shares;
@@ -337,14 +344,12 @@ bool TruthCheck::OnLine(Pair &pair, const PairKey &key, int32_t tick, float shar
     double high = pair.lineHigh == 0 ? most : std::min(pair.lineHigh, most);
     if (!(rise > rounding) || low > high)
         return false;
-    const std::vector<int32_t> &changes = courseTicks_[key];
     pair.lineLow = low;
     pair.lineHigh = high;
     ++pair.lineSteps;
-    pair.lineCourseLow = std::max(
-        pair.lineCourseLow, static_cast<uint32_t>(std::lower_bound(changes.begin(), changes.end(), tick) - changes.begin()));
-    pair.lineCourseHigh = std::min(
-        pair.lineCourseHigh, static_cast<uint32_t>(std::upper_bound(changes.begin(), changes.end(), tick) - changes.begin()));
+    std::pair<uint32_t, uint32_t> courses = CoursesAt(key, tick);
+    pair.lineCourseLow = std::max(pair.lineCourseLow, courses.first);
+    pair.lineCourseHigh = std::min(pair.lineCourseHigh, courses.second);
     return true;
 }
 
@@ -390,9 +395,12 @@ void TruthCheck::LineLook(Pair &pair, const PairKey &key, int32_t tick, float sh
     }
 }
 
+// A look at a drawn sweep, judged as the add-on can judge it: a share that fell back starts
+// afresh, one that stood breaks the stretch, one that rose after the last extends it, unless
+// the recharge changed course in between; a look in the tick of the change belongs to both.
 void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share, bool frozen, double fullTicks)
 {
-    uint32_t course = courses_[key];
+    uint32_t course = Course(key);
     uint32_t ability = std::get<2>(key);
     if (pair.lookTick == tick && !(share < pair.lookShare)) {
         if (!fromClock_)
@@ -471,7 +479,7 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
         return colour;
 
     PairKey key{kind, owner, ability};
-    uint32_t course = courses_[key];
+    uint32_t course = Course(key);
     Pair &pair = pairs_[key];
     // The game draws the sweep of a recharge, locked or not.
     bool drawn = SweepsDrawn() && truth.recharging && ShareDrawn(truth.share);

@@ -36,6 +36,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "play_match.h"
@@ -141,6 +142,8 @@ private:
     bool Extended(Pair &pair, uint32_t ability, int32_t tick, float share, double fullTicks);
     void SweepMovesInTick();
     void LineLook(Pair &pair, const PairKey &key, int32_t tick, float share, double fullTicks);
+    uint32_t Course(const PairKey &key);
+    std::pair<uint32_t, uint32_t> CoursesAt(const PairKey &key, int32_t tick);
     void StartLine(Pair &pair, const PairKey &key, int32_t tick, float share);
     bool OnLine(Pair &pair, const PairKey &key, int32_t tick, float share);
     // Whether the length the add-on may hold for the pair is not the one it runs at now.
@@ -159,8 +162,8 @@ private:
     int globalLastTicks_[8] = {};
 
     std::map<PairKey, Pair> pairs_;
-    std::map<PairKey, uint32_t> courses_;
-    std::map<PairKey, std::vector<int32_t>> courseTicks_;  // the tick of each of a pair's changes of course
+    // The tick of each of a pair's changes of course; their count numbers the course it runs on.
+    std::map<PairKey, std::vector<int32_t>> courseTicks_;
     std::map<uint32_t, std::set<double>> taught_;  // per ability, the lengths its squads taught
     bool fromClock_ = false;                      // the match's sweeps are drawn from the clock
     bool movesInTick_ = false;                    // and a share rose within a tick
