@@ -33,7 +33,7 @@ ClockSettings g_fileSettings;
 ClockSettings g_underSettings;
 uint32_t g_takenSequence;
 
-void ReadBoth(wchar_t *path, ClockSettings &file, ClockSettings &under)
+void ReadBoth(const wchar_t *path, ClockSettings &file, ClockSettings &under)
 {
     IniFileSection section{L"Orvane", path};
     SettingsIni ini = IniFileSectionReader(&section);
@@ -41,15 +41,17 @@ void ReadBoth(wchar_t *path, ClockSettings &file, ClockSettings &under)
     ParseClockSettings(ini, false, under);
 }
 
-// True when the file is to be read; otherwise its line, when it has one.
-bool FileToRead(SettingsFileAction action, const SettingsFileFound &found)
+// One read of the file into a place of its own, taken only when it was read whole.
+struct BothRead {
+    const wchar_t *path;
+    ClockSettings file;
+    ClockSettings under;
+};
+
+void ReadBothInto(void *context)
 {
-    if (action == SettingsFileAction::Read)
-        return true;
-    char line[160];
-    if (SettingsFileNotReadLine(line, sizeof line, "Orvane.ini", action, found))
-        MatchLogWrite("%s", line);
-    return false;
+    auto *read = static_cast<BothRead *>(context);
+    ReadBoth(read->path, read->file, read->under);
 }
 
 bool SameSettings(const ClockSettings &a, const ClockSettings &b)
@@ -59,26 +61,42 @@ bool SameSettings(const ClockSettings &a, const ClockSettings &b)
 
 } // namespace
 
-void ReadClockSettingsFile()
+SettingsFileLook ReadClockSettingsFile(SettingsFileFound *found)
 {
     // One copy for the whole read: every key comes from the same file.
     wchar_t path[kPathChars];
     CopyClockSettingsPath(path);
     // A look of its own: the frames' watch is theirs.
     SettingsWatch watch{};
-    SettingsFileFound found;
-    ClockRead read;
-    if (FileToRead(FirstLookAtSettingsFile(watch, SettingsFileProbeAt(path), &found), found)) {
-        ReadBoth(path, read.file, read.under);
-    } else {
-        if (PublishedSequence(g_handedSequence) != 0)
-            return;
-        DefaultClockSettings(true, read.file);
-        DefaultClockSettings(false, read.under);
-    }
-    read.inForce = watch.inForce;
-    read.reported = watch.reported;
+    SettingsFileAt at{path, nullptr};
+    BothRead both{path, {}, {}};
+    SettingsFileLook look =
+        FirstLookAtSettingsFile(watch, SettingsFileProbeAt(&at), SettingsFileReader{ReadBothInto, &both}, found);
+    if (look != SettingsFileLook::Read)
+        return look;
+    ClockRead read{both.file, both.under, watch.inForce, watch.reported};
     PublishRecord(g_handedSequence, g_handedWords, kReadWords, &read);
+    return look;
+}
+
+void HandDefaultClockSettings()
+{
+    if (ClockSettingsHanded())
+        return;
+    ClockRead read{};
+    DefaultClockSettings(true, read.file);
+    DefaultClockSettings(false, read.under);
+    PublishRecord(g_handedSequence, g_handedWords, kReadWords, &read);
+}
+
+bool ClockSettingsHanded()
+{
+    return PublishedSequence(g_handedSequence) != 0;
+}
+
+bool ClockSettingsHandedSinceTaken()
+{
+    return PublishedSequence(g_handedSequence) != g_takenSequence;
 }
 
 bool TakeHandedClockSettings()
@@ -101,11 +119,20 @@ bool ClockSettingsFileReRead(uint32_t now)
         return false;
     wchar_t path[kPathChars];
     CopyClockSettingsPath(path);
+    SettingsFileAt at{path, nullptr};
+    BothRead both{path, {}, {}};
     SettingsFileFound found;
-    SettingsFileLook look = LookAtSettingsFile(g_watch, SettingsFileProbeAt(path), false, &found);
-    if (!FileToRead(DecideSettingsFile(g_watch, look, found), found))
+    SettingsFileLook look =
+        LookAtSettingsFile(g_watch, SettingsFileProbeAt(&at), false, SettingsFileReader{ReadBothInto, &both}, &found);
+    SettingsFileAction action = DecideSettingsFile(g_watch, look, found);
+    if (action != SettingsFileAction::Read) {
+        char line[160];
+        if (SettingsFileNotReadLine(line, sizeof line, "Orvane.ini", action, found))
+            MatchLogWrite("%s", line);
         return false;
-    ReadBoth(path, g_fileSettings, g_underSettings);
+    }
+    g_fileSettings = both.file;
+    g_underSettings = both.under;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "clock/clock_settings.h"
+#include "startup/settings_watch.h"
 
 // Orvane.ini at the clock's settings path. A read takes the file twice over: with the place it
 // names, and with Under for the top fallback, so that the fallback never opens the file. A
@@ -12,9 +13,16 @@
 // whole record.
 
 // showClock's read: the file looked at even when unchanged; a file that is gone gives every
-// default. What is read is handed over, for TakeHandedClockSettings; a file not read hands
-// nothing (the values in force stay), but before any values every default.
-void ReadClockSettingsFile();
+// default. What is read whole is handed over, for TakeHandedClockSettings; a file not read
+// (held by another program, changed while read, too large) hands nothing: the values in force
+// stay.
+SettingsFileLook ReadClockSettingsFile(SettingsFileFound *found);
+// Every default handed over, unless some values were handed before: a first read that could
+// not read the file.
+void HandDefaultClockSettings();
+// Whether showClock has handed any values over yet, and whether it handed some since the last take.
+bool ClockSettingsHanded();
+bool ClockSettingsHandedSinceTaken();
 // Takes what showClock handed over since the last take: true when its values differ from the
 // values read last. Run by the frames, and by showClock itself while no frame runs (before the
 // clock is hooked).

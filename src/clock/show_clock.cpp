@@ -43,17 +43,21 @@ void HookClockSlot(ClockHost host)
     MatchLogWrite("%s", line);
 }
 
-} // namespace
-
-void ShowClock()
+// The line of a later request whose read found the file not readable: the values in force stay.
+void SayNotRead(SettingsFileLook look, const SettingsFileFound &found)
 {
-    ReadClockSettingsFile();
-    MatchLogWrite("the clock of an older Orvane.dll, shown by the match core of another add-on");
-    // Hooked once, the frames take what was read at their next frame, as an edit they found
-    // themselves, and follow edits of Enabled.
-    if (InterlockedCompareExchange(&g_clockHooksInstalled, 0, 0) != 0)
-        return;
-    // No frame runs yet: the values are in force at once.
+    SettingsFileAction action = look == SettingsFileLook::Locked     ? SettingsFileAction::SayLocked
+                                : look == SettingsFileLook::TooLarge ? SettingsFileAction::SayTooLarge
+                                                                     : SettingsFileAction::Keep;
+    char line[160];
+    if (SettingsFileNotReadLine(line, sizeof line, "Orvane.ini", action, found))
+        MatchLogWrite("%s", line);
+}
+
+// The values handed over put in force and, the first time the clock is enabled, the three
+// forms hooked. No frame runs yet, so the values are in force at once.
+void Decide()
+{
     TakeHandedClockSettings();
     UseClockSettings(TopFallbackActive());
     if (!g_clockSettings.enabled) {
@@ -65,4 +69,73 @@ void ShowClock()
         return;
     for (int host = 0; host < kClockHostCount; ++host)
         HookClockSlot(static_cast<ClockHost>(host));
+}
+
+// One decision at a time: a request while another decides (or waits for the file) only hands
+// its values over, and the one deciding decides again on them.
+volatile LONG g_deciding;
+
+bool TakeDecision()
+{
+    return InterlockedCompareExchange(&g_deciding, 1, 0) == 0;
+}
+
+void DecideWhileHanded()
+{
+    do {
+        Decide();
+        InterlockedExchange(&g_deciding, 0);
+    } while (InterlockedCompareExchange(&g_clockHooksInstalled, 0, 0) == 0 && ClockSettingsHandedSinceTaken() &&
+             TakeDecision());
+}
+
+// An Orvane.ini another program held at the first request: looked at again until it is read or
+// the wait is over, and only then is anything decided, so that Enabled=0 in it hooks nothing.
+DWORD WINAPI WaitForClockSettings(void *)
+{
+    DWORD started = GetTickCount();
+    SettingsFileFound found;
+    SettingsFileLook look;
+    uint32_t waited;
+    do {
+        Sleep(kStartRetryMs);
+        look = ReadClockSettingsFile(&found);
+        waited = GetTickCount() - started;
+    } while (StartLookAgain(look, waited));
+    HandDefaultClockSettings();
+    char line[200];
+    if (StartReadLine(line, sizeof line, "Orvane.ini", look, found, waited))
+        MatchLogWrite("%s", line);
+    DecideWhileHanded();
+    return 0;
+}
+
+} // namespace
+
+void ShowClock()
+{
+    bool first = !ClockSettingsHanded();
+    SettingsFileFound found;
+    SettingsFileLook look = ReadClockSettingsFile(&found);
+    MatchLogWrite("the clock of an older Orvane.dll, shown by the match core of another add-on");
+    if (!first)
+        SayNotRead(look, found);
+    // Hooked once, the frames take what was read at their next frame, as an edit they found
+    // themselves, and follow edits of Enabled.
+    if (InterlockedCompareExchange(&g_clockHooksInstalled, 0, 0) != 0 || !TakeDecision())
+        return;
+    if (first && StartLookAgain(look, 0)) {
+        HANDLE thread = CreateThread(nullptr, 0, WaitForClockSettings, nullptr, 0, nullptr);
+        if (thread) {
+            CloseHandle(thread);
+            return;
+        }
+    }
+    if (first) {
+        HandDefaultClockSettings();
+        char line[200];
+        if (StartReadLine(line, sizeof line, "Orvane.ini", look, found, 0))
+            MatchLogWrite("%s", line);
+    }
+    DecideWhileHanded();
 }

@@ -23,6 +23,7 @@ struct NumberPlace {
     uint32_t shownRound; // passes over the global buttons when drawn or refreshed
     int32_t copy;       // the copy the shown number is in (a NumberCopy)
     CopyState copies[kNumberCopies];
+    const void *widget; // the widget that drew the number there last
 };
 
 struct ButtonSlot {

@@ -195,9 +195,11 @@ void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings)
     if (!movie || !ReadButtonPaths(widget, slash, dot))
         return;
     Button button{movie, slot, widget, slash, dot};
+    ForgetMovedPlaces(entry, widget, movie);
     int at = FindPlace(entry, movie);
     if (at >= 0) {
         NumberPlace &place = entry.places[at];
+        place.widget = widget;
         place.shownMs = GetTickCount();
         place.shownPass = g_abilityPasses.count;
         place.shownRound = g_globalPasses.count;
@@ -209,7 +211,7 @@ void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings)
     } else {
         if (seconds == 0 || !CopyMayBeTried(g_copyFailures[slot], movie, newRecharge, now))
             return;
-        at = ClaimPlace(entry, movie, GetTickCount(), g_abilityPasses.count, g_globalPasses.count);
+        at = ClaimPlace(entry, movie, widget, GetTickCount(), g_abilityPasses.count, g_globalPasses.count);
     }
     NumberPlace &place = entry.places[at];
 
@@ -261,13 +263,18 @@ void HideStaleNumbers(void *widget, bool byTime, const RechargeSettings &setting
     uint32_t now = GetTickCount();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         for (NumberPlace &place : g_buttonSlots[slot].places) {
-            if (place.movie != movie || place.shown == 0 ||
-                !NumberIsStale(place, byTime, now, g_abilityPasses.count, g_globalPasses.count))
+            if (place.movie != movie || place.shown == 0)
+                continue;
+            // With Enabled=0, every number in this movie goes, its button updated or not.
+            bool stale = NumberIsStale(place, byTime, now, g_abilityPasses.count, g_globalPasses.count);
+            if (!stale && settings.enabled)
                 continue;
             char path[64];
             FixedCopyPath(path, sizeof path, slot, place.copy);
             MovieSetVisible(movie, path, false);
-            if (settings.trace)
+            if (settings.trace && !settings.enabled)
+                RechargeLogWrite("trace slot %d: number off (%d) - Enabled=0", slot, place.shown);
+            else if (settings.trace)
                 RechargeLogWrite("trace slot %d: number off (%d) - its button not updated for %lu ms, %lu passes (the "
                                  "selection changed)",
                                  slot, place.shown, static_cast<unsigned long>(now - place.shownMs),
@@ -276,26 +283,6 @@ void HideStaleNumbers(void *widget, bool byTime, const RechargeSettings &setting
         }
     }
     g_numbersShown = CountShownNumbers(g_buttonSlots);
-}
-
-void HideEveryNumber(const RechargeSettings &settings)
-{
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        for (NumberPlace &place : g_buttonSlots[slot].places) {
-            if (!place.movie || place.shown == 0)
-                continue;
-            // A movie the game has freed since holds nothing to hide.
-            if (HudMovie *movie = IsHostMovie(&place.movie)) {
-                char path[64];
-                FixedCopyPath(path, sizeof path, slot, place.copy);
-                MovieSetVisible(movie, path, false);
-                if (settings.trace)
-                    RechargeLogWrite("trace slot %d: number off (%d) - Enabled=0", slot, place.shown);
-            }
-            place.shown = 0;
-        }
-    }
-    g_numbersShown = 0;
 }
 
 void NoteCopySettingsChanged()

@@ -8,10 +8,10 @@
 // of the colour the number takes (number_copies.h), made again, as before, when the movie has
 // lost it while it shows the number (copy_checks.h). Nothing while the settings say Enabled=0.
 void DrawButtonNumber(int slot, void *widget, const RechargeSettings &settings);
-// Hides the numbers of buttons in the widget's movie that are no longer being updated.
+// Hides the numbers of buttons in the widget's movie that are no longer being updated, and
+// with Enabled=0 every number in it. Commands go only to movies reached through a widget the
+// game is updating: a movie stored earlier may have been freed since.
 void HideStaleNumbers(void *widget, bool byTime, const RechargeSettings &settings);
-// Hides every number shown, in every movie that is still there (Enabled turned 0).
-void HideEveryNumber(const RechargeSettings &settings);
 // DigitSize, Color, SoonColor or the soon copy's size changed: a copy found in a movie from
 // now on may hold the values before, and is placed and coloured again.
 void NoteCopySettingsChanged();

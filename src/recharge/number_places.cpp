@@ -19,7 +19,7 @@ void CountUpdate(UpdatePasses &passes, int slot)
     passes.slotsThisPass |= bit;
 }
 
-int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass, uint32_t round)
+int ClaimPlace(ButtonSlot &slot, void *movie, const void *widget, uint32_t nowMs, uint32_t pass, uint32_t round)
 {
     int at = 0;
     for (int i = 0; i < 4; ++i) {
@@ -29,8 +29,15 @@ int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass, uin
         }
     }
     // Nothing is known yet of the copies in this movie.
-    slot.places[at] = NumberPlace{movie, 0, 0, nowMs, pass, round, 0, {}};
+    slot.places[at] = NumberPlace{movie, 0, 0, nowMs, pass, round, 0, {}, widget};
     return at;
+}
+
+void ForgetMovedPlaces(ButtonSlot &slot, const void *widget, const void *movie)
+{
+    for (NumberPlace &place : slot.places)
+        if (place.widget == widget && place.movie != movie)
+            place = NumberPlace{};
 }
 
 bool SlotShowsNumber(const ButtonSlot &slot)

@@ -17,7 +17,10 @@ void CountUpdate(UpdatePasses &passes, int slot);
 int FindPlace(const ButtonSlot &slot, const void *movie);
 // A place for a number due in a movie that has none: the first free or not showing, else
 // place 0, whose number in its other movie is forgotten.
-int ClaimPlace(ButtonSlot &slot, void *movie, uint32_t nowMs, uint32_t pass, uint32_t round);
+int ClaimPlace(ButtonSlot &slot, void *movie, const void *widget, uint32_t nowMs, uint32_t pass, uint32_t round);
+// The widget draws in `movie` now: the places it drew in another movie are forgotten. That
+// movie was replaced in the widget's form, and may be gone: nothing is sent to it ever again.
+void ForgetMovedPlaces(ButtonSlot &slot, const void *widget, const void *movie);
 bool SlotShowsNumber(const ButtonSlot &slot);
 // Whether a shown number's button has stopped being updated: in a global button's update by
 // the global buttons' passes and time (above 1 pass and 120 ms: a frame that hitches between

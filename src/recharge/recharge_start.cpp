@@ -67,24 +67,31 @@ void RedirectReasonsCall()
         RechargeLogWrite("%s", line);
 }
 
-} // namespace
-
-void RechargeStart(const wchar_t *directory, const wchar_t *settingsPath)
-{
-    SetRechargeLogPaths(directory);
-    RotateRechargeLog();
+// What the start read of Quellin.ini, and how long it waited for a file another program held.
+struct StartRead {
+    const wchar_t *path;
     RechargeSettings settings;
+    SettingsFileLook look;
     SettingsFileFound found;
-    SettingsFileAction action = ReadRechargeSettingsAtStart(settingsPath, &settings, &found);
-    PublishRechargeSettings(settings);
+    uint32_t waitedMs;
+};
+StartRead g_startRead;
+
+// Once the file's values are known (or the wait for them is over): the banner, the line of a
+// file that was not read at once, and the patches when the numbers are on.
+void StartWith(const StartRead &read)
+{
+    PublishRechargeSettings(read.settings);
     RechargeLogWrite("Quellin " QUELLIN_VERSION " (%s): the numbers in the game's own button movie; every recharge per squad and "
                      "ability, only as the game shows it (reason 0xD / 0xE); no number, no sweep on a usable button",
-                     settings.enabled ? "on"
-                                      : "off, [Quellin] Enabled=0: nothing patched; set Enabled=1 and start the game "
-                                        "again");
-    SayFileNotRead(action, found);
+                     read.settings.enabled ? "on"
+                                           : "off, [Quellin] Enabled=0: nothing patched; set Enabled=1 and start the "
+                                             "game again");
+    char line[200];
+    if (StartReadLine(line, sizeof line, "Quellin.ini", read.look, read.found, read.waitedMs))
+        RechargeLogWrite("%s", line);
     // Nothing is patched, so no edit of the file can turn the numbers on.
-    if (!settings.enabled)
+    if (!read.settings.enabled)
         return;
     // Before the first patch: a host thread may enter a hook as soon as it is in place.
     InitRechargeLock();
@@ -94,4 +101,40 @@ void RechargeStart(const wchar_t *directory, const wchar_t *settingsPath)
     bool globalExact = HookGlobalButtonUpdate();
     if (HookAbilityButtonUpdate(globalExact))
         RedirectReasonsCall();
+}
+
+// A file another program held at the start: looked at again until it is read or the wait is
+// over, and only then is anything decided, so that Enabled=0 in it leaves the game untouched.
+DWORD WINAPI WaitForSettings(void *)
+{
+    StartRead &read = g_startRead;
+    DWORD started = GetTickCount();
+    do {
+        Sleep(kStartRetryMs);
+        read.look = ReadRechargeSettingsAtStart(read.path, &read.settings, &read.found);
+        read.waitedMs = GetTickCount() - started;
+    } while (StartLookAgain(read.look, read.waitedMs));
+    StartWith(read);
+    return 0;
+}
+
+} // namespace
+
+void RechargeStart(const wchar_t *directory, const wchar_t *settingsPath)
+{
+    SetRechargeLogPaths(directory);
+    RotateRechargeLog();
+    StartRead &read = g_startRead;
+    read.path = settingsPath;
+    read.look = ReadRechargeSettingsAtStart(settingsPath, &read.settings, &read.found);
+    read.waitedMs = 0;
+    // The loader's thread may not wait: another one does. Without it, the defaults now.
+    if (StartLookAgain(read.look, 0)) {
+        HANDLE thread = CreateThread(nullptr, 0, WaitForSettings, nullptr, 0, nullptr);
+        if (thread) {
+            CloseHandle(thread);
+            return;
+        }
+    }
+    StartWith(read);
 }

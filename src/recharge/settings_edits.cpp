@@ -25,7 +25,5 @@ RechargeSettings SettingsForUpdate()
     if (edited.digitSize != before.digitSize || edited.color != before.color || edited.soonColor != before.soonColor ||
         DigitSizeOfCopy(kCopySoon, edited) != DigitSizeOfCopy(kCopySoon, before))
         NoteCopySettingsChanged();
-    if (before.enabled && !edited.enabled)
-        HideEveryNumber(edited);
     return edited;
 }

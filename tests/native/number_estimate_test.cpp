@@ -252,17 +252,17 @@ TEST(NumberPlacement, FromTheDigitSize)
 TEST(NumberPlaces, FindClaimAndStaleness)
 {
     ButtonSlot slot{};
-    int a = 0, b = 0, c = 0, d = 0, e = 0;
+    int a = 0, b = 0, c = 0, d = 0, e = 0, widget = 0;
     EXPECT_EQ(FindPlace(slot, &a), -1);
-    EXPECT_EQ(ClaimPlace(slot, &a, 100, 1, 1), 0);
+    EXPECT_EQ(ClaimPlace(slot, &a, &widget, 100, 1, 1), 0);
     slot.places[0].shown = 5;
-    EXPECT_EQ(ClaimPlace(slot, &b, 100, 1, 1), 1);
+    EXPECT_EQ(ClaimPlace(slot, &b, &widget, 100, 1, 1), 1);
     slot.places[1].shown = 5;
-    EXPECT_EQ(ClaimPlace(slot, &c, 100, 1, 1), 2);
+    EXPECT_EQ(ClaimPlace(slot, &c, &widget, 100, 1, 1), 2);
     slot.places[2].shown = 5;
-    EXPECT_EQ(ClaimPlace(slot, &d, 100, 1, 1), 3);
+    EXPECT_EQ(ClaimPlace(slot, &d, &widget, 100, 1, 1), 3);
     slot.places[3].shown = 5;
-    EXPECT_EQ(ClaimPlace(slot, &e, 100, 1, 1), 0) << "all four showing elsewhere: place 0";
+    EXPECT_EQ(ClaimPlace(slot, &e, &widget, 100, 1, 1), 0) << "all four showing elsewhere: place 0";
     EXPECT_EQ(FindPlace(slot, &e), 0);
     EXPECT_TRUE(SlotShowsNumber(slot));
 
@@ -273,6 +273,25 @@ TEST(NumberPlaces, FindClaimAndStaleness)
     EXPECT_FALSE(NumberIsStale(place, false, 2000, 11, 10)) << "one pass ago";
     EXPECT_TRUE(NumberIsStale(place, false, 1051, 12, 10)) << "two passes and 51 ms";
     EXPECT_FALSE(NumberIsStale(place, false, 1050, 12, 10)) << "two passes but 50 ms";
+}
+
+// A widget whose form holds another movie now: what it showed in the movie before is
+// forgotten, never hidden there (that movie may be gone); another widget's places stay.
+TEST(NumberPlaces, AWidgetInAnotherMovieForgetsTheOneBefore)
+{
+    ButtonSlot slot{};
+    int before = 0, now = 0, other = 0, widget = 0, otherWidget = 0;
+    ClaimPlace(slot, &before, &widget, 100, 1, 1);
+    slot.places[0].shown = 12;
+    ClaimPlace(slot, &other, &otherWidget, 100, 1, 1);
+    slot.places[1].shown = 7;
+    ForgetMovedPlaces(slot, &widget, &before);
+    EXPECT_EQ(FindPlace(slot, &before), 0) << "still its movie";
+    ForgetMovedPlaces(slot, &widget, &now);
+    EXPECT_EQ(FindPlace(slot, &before), -1);
+    EXPECT_EQ(slot.places[0].shown, 0);
+    EXPECT_EQ(FindPlace(slot, &other), 1);
+    EXPECT_EQ(slot.places[1].shown, 7) << "another widget's number stays";
 }
 
 TEST(NumberPlaces, APassEndsWhereAButtonComesAgainInAnyOrder)

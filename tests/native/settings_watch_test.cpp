@@ -2,19 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
 
-// A settings file as the probe sees it, with the looks it was given.
+// A settings file as the probe sees it, with the looks it was given. While the probe holds it,
+// another program can open it only sharing it (`TryTake` fails), as Windows' share modes have it;
+// a read of a file taken finds no file at all, as the ini functions do, and gives the default.
 struct FakeFile {
     bool exists = true;
     bool locked = false;
+    bool held = false;
     uint64_t writeTime = 0;
     uint64_t size = 100;
     int content = 0;  // what a read finds (a version number)
     int queries = 0;
     int opens = 0;
+    int reads = 0;
+    int readContent = -1;  // what the last read found; -1: the default (no file)
+    // Run in the middle of a read, as another program would act meanwhile.
+    std::function<void(FakeFile &)> duringRead;
+
+    bool TryTake()
+    {
+        if (held || !exists)
+            return false;
+        locked = true;
+        return true;
+    }
 
     static bool Attributes(void *context, uint64_t *writeTime, uint64_t *size)
     {
@@ -27,14 +43,30 @@ struct FakeFile {
         return true;
     }
 
-    static bool Opens(void *context)
+    static bool Hold(void *context)
     {
         auto &file = *static_cast<FakeFile *>(context);
         ++file.opens;
-        return file.exists && !file.locked;
+        file.held = file.exists && !file.locked;
+        return file.held;
     }
 
-    SettingsFileProbe Probe() { return SettingsFileProbe{Attributes, Opens, this}; }
+    static void Release(void *context)
+    {
+        static_cast<FakeFile *>(context)->held = false;
+    }
+
+    static void Read(void *context)
+    {
+        auto &file = *static_cast<FakeFile *>(context);
+        ++file.reads;
+        if (file.duringRead)
+            file.duringRead(file);
+        file.readContent = file.exists && !file.locked ? file.content : -1;
+    }
+
+    SettingsFileProbe Probe() { return SettingsFileProbe{Attributes, Hold, Release, this}; }
+    SettingsFileReader Reader() { return SettingsFileReader{Read, this}; }
 };
 
 const char *Name(SettingsFileAction action)
@@ -124,15 +156,18 @@ TEST(SettingsWatch, OneCheck)
         fake.size = c.size;
         SettingsWatch watch = c.before;
         SettingsFileFound found{1, 1};
-        SettingsFileAction action = CheckSettingsFile(watch, c.now, fake.Probe(), &found);
+        SettingsFileAction action = CheckSettingsFile(watch, c.now, fake.Probe(), fake.Reader(), &found);
         EXPECT_STREQ(Name(action), Name(c.action));
         EXPECT_EQ(watch.inForce.writeTime, c.after.inForce.writeTime);
         EXPECT_EQ(watch.inForce.size, c.after.inForce.size);
         EXPECT_EQ(watch.reported.writeTime, c.after.reported.writeTime);
         EXPECT_EQ(watch.reported.size, c.after.reported.size);
         EXPECT_EQ(watch.lastLookMs, c.after.lastLookMs);
-        EXPECT_EQ(fake.queries, c.queries);
+        // A read queries the attributes once more, before the file is released.
+        EXPECT_EQ(fake.reads, action == SettingsFileAction::Read ? 1 : 0);
+        EXPECT_EQ(fake.queries, c.queries + fake.reads);
         EXPECT_EQ(fake.opens, c.opens);
+        EXPECT_FALSE(fake.held);
         bool lookedAtIt = c.queries == 1 && c.exists;
         EXPECT_EQ(found.writeTime, lookedAtIt ? c.writeTime : 0u);
         EXPECT_EQ(found.size, lookedAtIt ? c.size : 0u);
@@ -147,45 +182,53 @@ TEST(SettingsWatch, LookEvenUnchanged)
     file.writeTime = 700;
     SettingsWatch watch{{700, 100}, {}, 0};
     SettingsFileFound found{};
-    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Readable);
+    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, file.Reader(), &found), SettingsFileLook::Read);
     EXPECT_EQ(found.writeTime, 700u);
     EXPECT_EQ(found.size, 100u);
-    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), false, &found), SettingsFileLook::Unchanged);
+    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), false, file.Reader(), &found), SettingsFileLook::Unchanged);
     file.locked = true;
-    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Locked);
+    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, file.Reader(), &found), SettingsFileLook::Locked);
     file.locked = false;
     file.size = 70000;
     file.writeTime = 800;
     auto lookAndDecide = [&] {
-        SettingsFileLook look = LookAtSettingsFile(watch, file.Probe(), true, &found);
+        SettingsFileLook look = LookAtSettingsFile(watch, file.Probe(), true, file.Reader(), &found);
         return DecideSettingsFile(watch, look, found);
     };
     EXPECT_EQ(lookAndDecide(), SettingsFileAction::SayTooLarge);
     EXPECT_EQ(watch.inForce.writeTime, 800u);
     EXPECT_EQ(lookAndDecide(), SettingsFileAction::Keep);
     file.exists = false;
-    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, &found), SettingsFileLook::Gone);
+    EXPECT_EQ(LookAtSettingsFile(watch, file.Probe(), true, file.Reader(), &found), SettingsFileLook::Gone);
     EXPECT_EQ(file.opens, 2);
 }
 
 // The first read of a file: a file that is not there reads as the defaults, any other is
-// decided as a look even at an unchanged file; a file not read gets its line.
-TEST(SettingsWatch, FirstLookAndTheLineOfAFileNotRead)
+// looked at even when unchanged; a file not read at the start gives the defaults, and its line
+// says so, not that values in force stay.
+TEST(SettingsWatch, FirstLookAndItsLines)
 {
     struct Case {
         const char *what;
         bool exists, locked;
         uint64_t size;
-        SettingsFileAction action;
+        uint32_t waitedMs;
+        SettingsFileLook look;
+        bool again;        // looked at again at the start
         const char *line;  // nullptr: none
     } cases[] = {
-        {"gone", false, false, 100, SettingsFileAction::Read, nullptr},
-        {"readable", true, false, 100, SettingsFileAction::Read, nullptr},
-        {"locked", true, true, 100, SettingsFileAction::SayLocked,
-         "Quellin.ini could not be opened (another program holds it): the values in force stay; tried again every "
-         "second"},
-        {"too large", true, false, 70000, SettingsFileAction::SayTooLarge,
-         "Quellin.ini not read: 69 KiB, more than the 64 KiB a settings file may have; the values in force stay"},
+        {"gone", false, false, 100, 0, SettingsFileLook::Read, false, nullptr},
+        {"readable", true, false, 100, 0, SettingsFileLook::Read, false, nullptr},
+        {"readable after a wait", true, false, 100, 1200, SettingsFileLook::Read, false,
+         "Quellin.ini was held by another program at start: read 1200 ms later"},
+        {"locked", true, true, 100, 0, SettingsFileLook::Locked, true,
+         "Quellin.ini could not be read at start: the defaults are in force (another program held it for 0 ms); "
+         "tried again every second"},
+        {"locked until the wait is over", true, true, 100, 5000, SettingsFileLook::Locked, false,
+         "Quellin.ini could not be read at start: the defaults are in force (another program held it for 5000 ms); "
+         "tried again every second"},
+        {"too large", true, false, 70000, 0, SettingsFileLook::TooLarge, false,
+         "Quellin.ini not read: 69 KiB, more than the 64 KiB a settings file may have; the defaults are in force"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,13 +237,98 @@ TEST(SettingsWatch, FirstLookAndTheLineOfAFileNotRead)
         file.locked = c.locked;
         file.size = c.size;
         file.writeTime = 700;
+        file.content = 3;
         SettingsWatch watch{};
         SettingsFileFound found{};
-        SettingsFileAction action = FirstLookAtSettingsFile(watch, file.Probe(), &found);
-        EXPECT_STREQ(Name(action), Name(c.action));
-        char line[160] = "untouched";
-        EXPECT_EQ(SettingsFileNotReadLine(line, sizeof line, "Quellin.ini", action, found), c.line != nullptr);
+        SettingsFileLook look = FirstLookAtSettingsFile(watch, file.Probe(), file.Reader(), &found);
+        EXPECT_EQ(look, c.look);
+        EXPECT_EQ(StartLookAgain(look, c.waitedMs), c.again);
+        EXPECT_EQ(file.readContent, c.exists && c.look == SettingsFileLook::Read ? 3 : -1);
+        EXPECT_EQ(file.reads, c.look == SettingsFileLook::Read ? 1 : 0);
+        char line[200] = "untouched";
+        EXPECT_EQ(StartReadLine(line, sizeof line, "Quellin.ini", look, found, c.waitedMs), c.line != nullptr);
         EXPECT_STREQ(line, c.line ? c.line : "untouched");
+    }
+}
+
+// Another program that takes the file without sharing after the attribute query and before
+// the file is held: nothing read, the values in force stay, the file tried at the next look.
+TEST(SettingsWatch, TakenBetweenTheLookAndTheReads)
+{
+    FakeFile file;
+    file.writeTime = 900;
+    file.content = 2;
+    SettingsWatch watch{{500, 100}, {}, 0};
+    SettingsFileFound found;
+    bool taken = false;
+    SettingsFileProbe probe = file.Probe();
+    struct Taking {
+        FakeFile *file;
+        bool *taken;
+    } taking{&file, &taken};
+    // The query answers, then the other program takes the file.
+    probe.context = &taking;
+    probe.attributes = [](void *context, uint64_t *writeTime, uint64_t *size) {
+        auto *at = static_cast<Taking *>(context);
+        bool there = FakeFile::Attributes(at->file, writeTime, size);
+        if (!*at->taken)
+            *at->taken = at->file->TryTake();
+        return there;
+    };
+    probe.hold = [](void *context) { return FakeFile::Hold(static_cast<Taking *>(context)->file); };
+    probe.release = [](void *context) { FakeFile::Release(static_cast<Taking *>(context)->file); };
+    EXPECT_EQ(CheckSettingsFile(watch, 5000, probe, file.Reader(), &found), SettingsFileAction::SayLocked);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(file.reads, 0);
+    EXPECT_EQ(watch.inForce.writeTime, 500u) << "the values in force stay";
+    file.locked = false;
+    EXPECT_EQ(CheckSettingsFile(watch, 6000, file.Probe(), file.Reader(), &found), SettingsFileAction::Read);
+    EXPECT_EQ(file.readContent, 2);
+    EXPECT_EQ(watch.inForce.writeTime, 900u);
+}
+
+// What another program does while the keys are read: it cannot take the file (held, so every
+// key comes from it); a file written, replaced or removed meanwhile does not count as read, its
+// values are not taken, and the next look reads it as it is then.
+TEST(SettingsWatch, WhileTheKeysAreRead)
+{
+    struct Case {
+        const char *what;
+        void (*meanwhile)(FakeFile &);
+        SettingsFileLook look;
+        int nextRead;  // what the next look reads
+    } cases[] = {
+        {"taken without sharing", [](FakeFile &file) { EXPECT_FALSE(file.TryTake()) << "the held file taken"; },
+         SettingsFileLook::Read, 2},
+        {"written", [](FakeFile &file) { file.writeTime += 10, file.content = 7; }, SettingsFileLook::Changed, 7},
+        {"emptied within its write time", [](FakeFile &file) { file.size = 0, file.content = 7; },
+         SettingsFileLook::Changed, 7},
+        {"removed, then put back", [](FakeFile &file) { file.exists = false; }, SettingsFileLook::Changed, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFile file;
+        file.writeTime = 900;
+        file.content = 2;
+        file.duringRead = c.meanwhile;
+        SettingsWatch watch{{500, 100}, {}, 0};
+        SettingsFileFound found;
+        SettingsFileLook look = LookAtSettingsFile(watch, file.Probe(), false, file.Reader(), &found);
+        EXPECT_EQ(look, c.look);
+        EXPECT_FALSE(file.held) << "released after the read";
+        EXPECT_EQ(DecideSettingsFile(watch, look, found),
+                  c.look == SettingsFileLook::Read ? SettingsFileAction::Read : SettingsFileAction::Keep);
+        if (c.look == SettingsFileLook::Read) {
+            EXPECT_EQ(file.readContent, 2);
+            continue;
+        }
+        EXPECT_EQ(watch.inForce.writeTime, 500u) << "the values in force stay";
+        EXPECT_TRUE(StartLookAgain(look, 0)) << "at the start, looked at again";
+        file.duringRead = nullptr;
+        file.exists = true;
+        EXPECT_EQ(CheckSettingsFile(watch, 5000, file.Probe(), file.Reader(), &found),
+                  SettingsFileAction::Read) << "the next look reads it";
+        EXPECT_EQ(file.readContent, c.nextRead);
     }
 }
 
@@ -257,13 +385,28 @@ TEST(SettingsWatch, RandomCourseAgainstTheFile)
             }
             if (changed)
                 stableSince = now;
-            int queries = file.queries, opens = file.opens;
+            // Now and then another program acts while the keys are read: it tries to take the
+            // file, or writes it.
+            file.duringRead = nullptr;
+            bool editedInRead = false;
+            if (chance(10))
+                file.duringRead = [&](FakeFile &f) { EXPECT_FALSE(f.TryTake()) << "the held file taken"; };
+            else if (chance(10))
+                file.duringRead = [&](FakeFile &f) {
+                    f.writeTime = nextTime += 1 + random() % 5000;
+                    f.content = nextContent++;
+                    editedInRead = true;
+                };
+            int queries = file.queries, opens = file.opens, reads = file.reads;
             const SettingsFileFound before = watch.inForce;
             const SettingsFileFound current{file.writeTime, file.size};
             SettingsFileFound found;
-            SettingsFileAction action = CheckSettingsFile(watch, now, file.Probe(), &found);
+            SettingsFileAction action = CheckSettingsFile(watch, now, file.Probe(), file.Reader(), &found);
+            if (editedInRead)
+                stableSince = now;
             if (file.queries != queries) {
-                ASSERT_EQ(file.queries, queries + 1) << "one attribute query per look";
+                ASSERT_EQ(file.queries, queries + 1 + (file.reads != reads))
+                    << "one attribute query per look, and one after a read";
                 ASSERT_TRUE(!looked || now - lastLook >= 1000) << "two looks within " << now - lastLook << " ms";
                 looked = true;
                 lastLook = now;
@@ -276,7 +419,10 @@ TEST(SettingsWatch, RandomCourseAgainstTheFile)
             case SettingsFileAction::Read:
                 ASSERT_TRUE(file.exists && !file.locked && file.size <= kSettingsFileMaxBytes)
                     << "a read of a file that cannot be read";
-                inForce = file.content;
+                ASSERT_NE(file.readContent, -1) << "the defaults of a file that could not be read taken";
+                ASSERT_FALSE(editedInRead) << "a file written while it was read taken as read";
+                inForce = file.readContent;
+                ASSERT_EQ(inForce, file.content);
                 lockedSaid = SettingsFileFound{0, 0};
                 ASSERT_TRUE(SameFile(watch.inForce, current));
                 break;

@@ -144,6 +144,12 @@ HudMovie *TheHudMovie()
     return g_hud.movie;
 }
 
+void ReplaceHudMovie(HudMovie *movie)
+{
+    InterlockedExchange(reinterpret_cast<volatile long *>(&g_hud.form->movie), reinterpret_cast<long>(movie));
+    g_hud.movie = movie;
+}
+
 HudForm *TheHudForm()
 {
     return g_hud.form;

@@ -47,6 +47,9 @@ struct HudForm {
 // on `movie` with its sixteen buttons, all empty. Once per process, before the add-on loads.
 void LayHud(HudMovie *movie);
 HudMovie *TheHudMovie();
+// The game rebuilt the HUD's movie: the form holds `movie` from the next frame on, and the
+// buttons are read back from it.
+void ReplaceHudMovie(HudMovie *movie);
 HudForm *TheHudForm();
 uint8_t *ButtonWidget(int button);
 uint8_t *ButtonControl(int button);

@@ -432,6 +432,39 @@ void RetireMovie(HudMovie *movie)
     InterlockedExchange(reinterpret_cast<volatile long *>(&movie->vtable), static_cast<long>(0xFEEEFEEEu));
 }
 
+namespace {
+
+// Another class's virtual table, beside the movies' in the host's read-only data.
+const uint32_t kReusedVtable = kMovieVtable + 0x400;
+volatile long g_reusedCalls;
+
+} // namespace
+
+void ReuseMovieMemory(HudMovie *movie)
+{
+    StateOf(movie);
+    static bool laid = false;
+    if (!laid) {
+        uint32_t table[kMovieSlots];
+        for (int slot = 0; slot < kMovieSlots; ++slot) {
+            // inc [calls]; xor eax, eax; ret with the arguments of the movie's operation there.
+            uint8_t pops = slot == kSlotCallFunction ? 16 : slot == kSlotSetPathValue ? 12 : 0;
+            table[slot] = Code()
+                              .Increment(reinterpret_cast<uint32_t>(&g_reusedCalls))
+                              .Bytes({0x31, 0xC0, 0xC2, pops, 0x00})
+                              .Finish();
+        }
+        LayBytes(kReusedVtable, table, sizeof table);
+        laid = true;
+    }
+    InterlockedExchange(reinterpret_cast<volatile long *>(&movie->vtable), static_cast<long>(kReusedVtable));
+}
+
+long CallsIntoReusedMemory()
+{
+    return g_reusedCalls;
+}
+
 void RemoveClip(HudMovie *movie, const std::string &path)
 {
     UnderLock(movie, [&path](MovieState &state) { EraseTree(state, path); });

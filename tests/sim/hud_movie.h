@@ -98,6 +98,12 @@ void RemoveClip(HudMovie *movie, const std::string &path);
 // The game freed the movie: the object's first word no longer leads to the movies' table
 // (the clips stay readable here for the scenario).
 void RetireMovie(HudMovie *movie);
+// The game freed the movie and its memory holds an object of another class of the game now:
+// its first word leads to another virtual table in the host's read-only data, of 19 entries
+// that count every call (ECX = the object, any of the movie's two operations' arguments, AL 0).
+void ReuseMovieMemory(HudMovie *movie);
+// Calls into such objects so far.
+long CallsIntoReusedMemory();
 // While refused, "_root.createTextField" makes nothing and returns false.
 void RefuseTextFields(HudMovie *movie, bool refused);
 

@@ -267,3 +267,36 @@ SCENARIO(clock_off_at_start)
     ExpectTrueTime(match, kMinimapPanel, 2);
     Expect(CountOrvaneLines(ctx, kClockOffLine) == 1, "the off line only for the call that found the clock off");
 }
+
+// Orvane.ini held by another program when the older add-on asks for the clock: nothing is
+// decided until it is read. Held for a second with Enabled=0 (off), no form is hooked and the
+// lines say why; with Enabled=1 (on), the clock comes where the file puts it, at its size.
+SCENARIO(clock_settings_held_at_start)
+{
+    const std::string &held = ctx.variant;
+    if (held != "off" && held != "on")
+        Fail("off or on; given %s", held.c_str());
+    bool enabled = held == "on";
+    StartClockHost(ctx, ClockHostOptions{enabled ? "Place=minimap\r\nFontSize=24\r\n" : "Enabled=0\r\n", 7, true,
+                                         false});
+    HANDLE file = HoldFile(OrvaneIni(ctx));
+    OlderClockShows(ctx);
+    Sleep(1000);
+    CloseHandle(file);
+    WaitForLine(OrvaneLog(ctx), "Orvane.ini was held by another program at start: read ", 2000);
+    if (!enabled) {
+        WaitForLine(OrvaneLog(ctx), kClockOffLine, 2000);
+        std::vector<std::string> lines = OrvaneLines(ctx);
+        Expect(lines.size() == 3 && lines[0] == kShowClockLine && lines[2] == kClockOffLine,
+               "the request, the wait and the clock off, found %zu lines", lines.size());
+        for (HudFormKind host : kHosts)
+            Expect(ReadWord(Address(FrameSlotOf(host))) == Address(FrameUpdateOf(host)), "the %s slot untouched",
+                   HudFormName(host));
+        return;
+    }
+    ClockMatch &match = StartClockMatch();
+    ExpectTrueTime(match, kMinimapPanel, 3);
+    ExpectShows(kMinimapPanel, 24, 0xFFFFFF);
+    ExpectShownNowhereBut(kMinimapPanel);
+    Expect(CountOrvaneLines(ctx, kClockOffLine) == 0, "no off line");
+}

@@ -111,6 +111,28 @@ SCENARIO(recharge_edits)
         }
         return;
     }
+    if (edit == "movie_replaced") {
+        // The game rebuilds its HUD movie while both numbers show, and the old movie's memory
+        // holds another object of the game: the edits that turn the numbers off and on again
+        // reach the new movie alone, never the old memory.
+        SquadPlay &match = StartEditMatch(ctx, "");
+        HudMovie *old = TheHudMovie();
+        ReplaceHudMovie(MakeHudMovie());
+        ReuseMovieMemory(old);
+        match.hud.PlayTicks(match.world, 5);
+        ExpectTrueNumbers("in the new movie");
+        EditQuellinIni(ctx, "Enabled=0\r\n");
+        ExpectWithinASecond(match.hud, [] { return ShownSeconds(0) == 0 && ShownSeconds(1) == 0; },
+                            "both numbers hidden in the new movie");
+        EditQuellinIni(ctx, "Enabled=1\r\n");
+        ExpectWithinASecond(match.hud, [] { return ShownSeconds(0) > 0 && ShownSeconds(1) > 0; }, "both numbers back");
+        for (int tick = 0; tick < 10; ++tick) {
+            match.hud.PlayTicks(match.world, 1);
+            ExpectTrueNumbers("in the new movie after the edits");
+        }
+        Expect(CallsIntoReusedMemory() == 0, "no call into the old movie's memory, found %ld", CallsIntoReusedMemory());
+        return;
+    }
     if (edit == "emptied") {
         // An editor that saves by emptying the file and then writing it within one write time: a
         // look between the two reads the empty file (every default: the numbers on again), and the
@@ -324,7 +346,79 @@ SCENARIO(recharge_edits)
                "SetProgress as it was");
         return;
     }
-    Fail("an edit: enabled, emptied, digit_size, soon_size, tenths, color, trace, locked, large, removed, off_at_start "
+    Fail("an edit: enabled, movie_replaced, emptied, digit_size, soon_size, tenths, color, trace, locked, large, removed, off_at_start "
          "or refused; given %s",
          edit.c_str());
+}
+
+namespace {
+
+// What the add-on may patch, as the game holds it now: SetProgress's first bytes, the two
+// button update slots and the reasons call.
+std::vector<uint8_t> RechargePlaces()
+{
+    std::vector<uint8_t> bytes;
+    for (HostRow row : {SITE_SET_PROGRESS, SITE_GLOBAL_BUTTON_UPDATE, SITE_ABILITY_BUTTON_UPDATE, SITE_REASONS_CALL}) {
+        const HostProfileRow &place = HostProfileEntry(row);
+        size_t length = place.length ? place.length : 4;
+        const auto *at = reinterpret_cast<const uint8_t *>(place.address);
+        bytes.insert(bytes.end(), at, at + length);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Quellin.ini held by another program while the add-on starts: nothing is decided until it is
+// read. Held for a second with Enabled=0 (off), the game's places stay as they were, and the
+// banner and the next line say why; with Enabled=1 (on), the numbers come once it is read. Held
+// longer than the start waits (long), the defaults are in force, the line says so, and the file
+// is read once released: its DigitSize=20 then reaches the number on screen.
+SCENARIO(recharge_settings_held_at_start)
+{
+    const std::string &held = ctx.variant;
+    if (held != "off" && held != "on" && held != "long")
+        Fail("off, on or long; given %s", held.c_str());
+    bool enabled = held != "off";
+    WriteFileBytes(QuellinIni(ctx), enabled ? "[Quellin]\r\nEnabled=1\r\nDigitSize=20\r\n" : "[Quellin]\r\nEnabled=0\r\n");
+    LayHud(MakeHudMovie());
+    const std::vector<uint8_t> before = RechargePlaces();
+    HANDLE file = HoldFile(QuellinIni(ctx));
+    StartHostWithAddon(ctx);
+    DWORD holdMs = held == "long" ? 6500 : 1000;
+    Sleep(holdMs);
+    CloseHandle(file);
+    const std::wstring log = InWork(ctx, L"Quellin.log");
+    WaitForLine(log, "Quellin 9 (", 2000);
+    DefineAbility(kShield, 150);
+    SquadPlay &match = PlaySelectedSquad({kShield}, 5);
+    UseAbility(match.squad, kShield);
+    match.hud.PlayTicks(match.world, 10);
+    std::vector<std::string> lines = RechargeLines(ctx);
+    Expect(lines.size() >= 2, "the banner and the line of the held file, found %zu lines", lines.size());
+    if (held == "off") {
+        Expect(lines[0] == kBannerOff, "the banner off first, found %s", lines[0].c_str());
+        Expect(lines[1].rfind("Quellin.ini was held by another program at start: read ", 0) == 0 && lines.size() == 2,
+               "then the line of the wait alone, found %s and %zu lines", lines[1].c_str(), lines.size());
+        Expect(RechargePlaces() == before, "the game's places as they were");
+        Expect(ShownSeconds(0) == 0 && MovieCalls(TheHudMovie()).empty(), "no number, no command");
+        return;
+    }
+    Expect(lines[0] == kBannerOn, "the banner on first, found %s", lines[0].c_str());
+    Expect(RechargePlaces() != before, "the game patched");
+    Expect(std::abs(ShownSeconds(0) - TrueSecondsLeft(0)) <= 1 && ShownSeconds(0) > 0,
+           "button 0 to show %d, found %d", TrueSecondsLeft(0), ShownSeconds(0));
+    if (held == "on") {
+        Expect(lines[1].rfind("Quellin.ini was held by another program at start: read ", 0) == 0,
+               "the line of the wait, found %s", lines[1].c_str());
+        ExpectPlacedAt("ability_btn00.ov_cd", 47.25, 38, 1.25);
+        return;
+    }
+    Expect(lines[1].rfind("Quellin.ini could not be read at start: the defaults are in force (another program held "
+                          "it for ",
+                          0) == 0,
+           "the line of the defaults, found %s", lines[1].c_str());
+    ExpectWithinASecond(match.hud, [] { return ClipState(TheHudMovie(), "ability_btn00.ov_cd").scaleX == 1.25; },
+                        "the file's DigitSize once it is read");
+    Expect(HasRechargeLine(ctx, ReReadLine(1, 20, 0xFFFFFF)), "the re-read line");
 }

@@ -262,6 +262,13 @@ HANDLE HoldEditedFile(const std::wstring &path, const std::string &bytes)
     return file;
 }
 
+HANDLE HoldFile(const std::wstring &path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    Expect(file != INVALID_HANDLE_VALUE, "%s opened without sharing", Narrow(path).c_str());
+    return file;
+}
+
 std::string Narrow(const std::wstring &text)
 {
     std::string out;

@@ -66,6 +66,8 @@ void WriteWithinSameTime(const std::wstring &path, const std::string &bytes);
 // A settings file opened without sharing, as an editor or a sync client may hold it, and
 // written through that handle with a later write time: the handle, to close as the release.
 HANDLE HoldEditedFile(const std::wstring &path, const std::string &bytes);
+// A file opened without sharing and left as it is: the handle, to close as the release.
+HANDLE HoldFile(const std::wstring &path);
 std::string Narrow(const std::wstring &text);
 std::wstring Widen(const std::string &text);
 
