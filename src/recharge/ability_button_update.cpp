@@ -31,7 +31,7 @@ void Arm(void *watched)
 }
 
 // What the host's update showed, for the slot and the tracks; the trace gets it all.
-Decision Track(int slot, void *control, void *widget, uint32_t ability, bool enabled,
+Decision Track(int slot, void *control, void *widget, uint32_t ability, bool enabled, uint32_t tickBefore,
                const RechargeSettings &settings)
 {
     uint32_t owners[3] = {ReadHostWord(control, kControlOwners), ReadHostWord(control, kControlOwners + 4),
@@ -48,6 +48,8 @@ Decision Track(int slot, void *control, void *widget, uint32_t ability, bool ena
     update.msPerTick = MatchMsPerTick();
     update.gameMs = MatchGameTimeMs();
     update.tick = static_cast<uint32_t>(MatchTickCount());
+    // The simulation may go on while the host draws the sweep: its share is of either tick.
+    update.ticksDuring = update.tick >= tickBefore ? update.tick - tickBefore : 0;
     update.nowMs = GetTickCount();
     update.drawing = settings.enabled != 0;
     update.minSeconds = settings.minSeconds;
@@ -102,6 +104,7 @@ extern "C" uint32_t AbilityButtonUpdate(void *control, uint32_t edx, uint32_t ar
         return CallHostMember(g_abilityUpdatePrevious, control, edx, argument);
     }
     void *widget = ReadHostPointer(control, kControlWidget);
+    uint32_t tickBefore = static_cast<uint32_t>(MatchTickCount());
     Arm(widget);
     uint32_t result = CallHostMember(g_abilityUpdatePrevious, control, edx, argument);
     g_updateWatch.watched = nullptr;
@@ -120,7 +123,7 @@ extern "C" uint32_t AbilityButtonUpdate(void *control, uint32_t edx, uint32_t ar
             if (ability == 0 || !visible)
                 RecordButtonShare(updated, 0.0f);
         } else if (MatchIsRunning()) {
-            Decision decision = Track(slot, control, updated, ability, enabled, settings);
+            Decision decision = Track(slot, control, updated, ability, enabled, tickBefore, settings);
             if (decision.sweepPush)
                 PushSweep(updated, decision.sweep);
         }

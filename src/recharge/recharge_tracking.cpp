@@ -7,229 +7,323 @@
 namespace {
 
 constexpr uint32_t kFnvPrime = 0x01000193;
+constexpr LengthRange kNoLength{0.0, 0.0};
+constexpr LengthRange kEveryLength{0.0, kUnboundedLength};
+// Looks off the exact line of the looks before them, one after the other, over this many ticks
+// at least, that tell a sweep drawn from the game's clock. A change of course (a stand, a
+// rate) leaves two or three such looks, and one that a stretch this long could take in is rare:
+// a stand of three ticks and more lies off its line within a tick's phase.
+constexpr int32_t kOffLineLooks = 8;
 
-RechargeTrack *FindOrClaim(TrackingTables &tables, uint32_t key, RechargeTrack **leastUsed)
+bool Known(const LengthRange &range)
 {
-    *leastUsed = &tables.tracks[0];
-    for (RechargeTrack &track : tables.tracks) {
+    return range.high > 0.0;
+}
+
+bool Overlap(const LengthRange &a, const LengthRange &b)
+{
+    return !(a.low > b.high || b.low > a.high);
+}
+
+LengthRange Both(const LengthRange &a, const LengthRange &b)
+{
+    return LengthRange{a.low > b.low ? a.low : b.low, a.high < b.high ? a.high : b.high};
+}
+
+// A range that pins a full recharge within what a number may be off by: only such a range
+// teaches the ability, so that the loose range of a squad with a length of its own never
+// narrows the others' length.
+bool Sure(const LengthRange &range, float msPerTick)
+{
+    return Known(range) && range.high < kUnboundedLength && (range.high - range.low) * 0.5 * msPerTick <= kUnsureMs;
+}
+
+LengthRange StretchRange(const RechargeTrack &track)
+{
+    return track.phased ? LengthRange{track.stretch.low, track.stretch.high} : kEveryLength;
+}
+
+RechargeTrack *FindTrack(TrackingTables &tables, uint32_t key)
+{
+    for (RechargeTrack &track : tables.tracks)
         if (track.key == key)
             return &track;
-        if (track.usedMs < (*leastUsed)->usedMs)
-            *leastUsed = &track;
-    }
     return nullptr;
 }
 
-// The length a number rests on: the pair's own, else the one remembered for its ability.
-struct Measure {
-    float length;  // ticks per share; 0 = none
-    float spread;
-};
-
-Measure KnownMeasure(const TrackingTables &tables, const RechargeTrack &track)
+// The track to claim for a new pair: a free one, else the one unused longest (ages taken from
+// now, as every wall-time rule takes them: the tick count wraps).
+RechargeTrack *TrackToClaim(TrackingTables &tables, uint32_t nowMs)
 {
-    if (track.ticksPerShare > 0.0f)
-        return Measure{track.ticksPerShare, track.lengthSpread};
-    const RememberedDuration *remembered = RememberedFor(tables, track.ability);
-    return remembered ? Measure{remembered->ticksPerShare, remembered->lengthSpread} : Measure{0.0f, 0.0f};
-}
-
-// A share this much below the last one belongs to another recharge; no more above it is
-// no rise of the sweep.
-constexpr float kFallBack = 1e-6f;
-constexpr float kRise = 1e-6f;
-// How far a drawn share may be from the exact elapsed part, as a part of the share: a few units
-// of a float's last place, whatever arithmetic the game draws it with.
-constexpr float kShareRounding = 4.8e-7f;
-// How far apart in game time two looks one tick apart may be: nothing where the sweep steps
-// per tick, up to a tick where it moves with the clock and a look's phase is not known.
-constexpr float kSteppedBand = 0.0f;
-constexpr float kMovingBand = 1.0f;
-constexpr float kUnbounded = 3.0e38f;
-
-bool Overlap(float length, float spread, float low, float high)
-{
-    return !(low > length + spread || high < length - spread);
-}
-
-void StartStretch(RechargeTrack &track, float u, uint32_t tick)
-{
-    track.steps = 0;
-    track.anchors[0] = TickLooks{tick, u, u};
-    track.anchorTicks = 1;
-    track.recentTicks = 0;
-    track.lowLength = 0.0f;
-    track.highLength = kUnbounded;
-    track.movedTick = tick;
-}
-
-// The lengths that a rise from (share, earlier) to (u, tick) allows, narrowed into low and high.
-void Narrow(uint32_t earlier, float share, float u, uint32_t tick, float band, float &low, float &high)
-{
-    float rise = u - share;
-    float rounding = (u + share) * kShareRounding;
-    float ticks = static_cast<float>(tick - earlier);
-    float least = (ticks - band) / (rise + rounding);
-    float most = (ticks + band) / (rise - rounding);
-    if (least > low)
-        low = least;
-    if (most < high)
-        high = most;
-}
-
-// Keeps the look among the ticks that bound the stretch's length: the first ticks, then the
-// latest, each with its lowest and highest share.
-void Hold(RechargeTrack &track, float u, uint32_t tick)
-{
-    TickLooks *last = track.recentTicks ? &track.recent[(track.recentTicks - 1) % kRecentTicks]
-                                        : &track.anchors[track.anchorTicks - 1];
-    if (last->tick == tick)
-        last->highest = u;
-    else if (track.anchorTicks < kAnchorTicks)
-        track.anchors[track.anchorTicks++] = TickLooks{tick, u, u};
-    else
-        track.recent[track.recentTicks++ % kRecentTicks] = TickLooks{tick, u, u};
-}
-
-// The lengths that the looks of one tick and a later look allow.
-void NarrowByTick(const TickLooks &earlier, float u, uint32_t tick, float &low, float &high)
-{
-    Narrow(earlier.tick, earlier.lowest, u, tick, kMovingBand, low, high);
-    if (earlier.highest != earlier.lowest)
-        Narrow(earlier.tick, earlier.highest, u, tick, kMovingBand, low, high);
-}
-
-// What a rising look does to the stretch.
-enum class Extension { OnTheLine, OffTheLine, AfterGap };
-
-// Takes a rising look into the stretch when it lies on the stretch's line; off the line when no
-// length allows it and the looks before. Where the sweep steps per tick, the line through the
-// first look and each later one is exact; where it moves within a tick, every held look
-// bounds it, and a look after a gap is not taken.
-Extension Extend(RechargeTrack &track, float u, uint32_t tick, bool movesInTick)
-{
-    float low = track.lowLength, high = track.highLength;
-    if (movesInTick) {
-        if (tick - track.sampleTick > kMovingGapTicks)
-            return Extension::AfterGap;
-        for (int32_t i = 0; i < track.anchorTicks; ++i)
-            NarrowByTick(track.anchors[i], u, tick, low, high);
-        int32_t recent = track.recentTicks < kRecentTicks ? track.recentTicks : kRecentTicks;
-        for (int32_t i = 0; i < recent; ++i)
-            NarrowByTick(track.recent[i], u, tick, low, high);
-    } else {
-        // The first look and this one: the stretch's exact line so far allows no other.
-        Narrow(track.anchors[0].tick, track.anchors[0].lowest, u, tick, kSteppedBand, low, high);
+    RechargeTrack *oldestUsed = &tables.tracks[0];
+    uint32_t oldest = 0;
+    for (RechargeTrack &track : tables.tracks) {
+        if (!track.key)
+            return &track;
+        uint32_t age = nowMs - track.usedMs;
+        if (age > oldest) {
+            oldest = age;
+            oldestUsed = &track;
+        }
     }
-    if (low > high)
-        return Extension::OffTheLine;
-    track.lowLength = low;
-    track.highLength = high;
-    if (movesInTick)
-        Hold(track, u, tick);
-    ++track.steps;
-    track.movedTick = tick;
-    return Extension::OnTheLine;
+    return oldestUsed;
 }
 
-// What a stretch's measure does to a kept one. It replaces it when none is kept or the kept
-// one is unsure, and when the two disagree (the recharge runs at another rate now, shown
-// beyond the noise): the numbers then rest on another length. It refines it when it agrees
-// and pins the length more closely. A measure that only wobbles within the kept one's spread
-// never replaces a finer one.
-enum class Replacement { Keep, Refine, Replace };
-
-Replacement ReplacementOf(Measure stretch, Measure kept)
+RememberedDuration *EntryFor(TrackingTables &tables, uint32_t ability)
 {
-    if (!(kept.length > 0.0f) || !(kept.spread < kUnbounded) ||
-        !Overlap(kept.length, kept.spread, stretch.length - stretch.spread, stretch.length + stretch.spread))
-        return Replacement::Replace;
-    return stretch.spread < kept.spread ? Replacement::Refine : Replacement::Keep;
+    for (int32_t i = 0; i < tables.rememberedCount; ++i)
+        if (tables.remembered[i].ability == ability)
+            return &tables.remembered[i];
+    return nullptr;
 }
 
-// Two agreeing steps and a bounded length: the pair's measure takes the stretch's where this
-// replaces or refines it, the ability's remembered one only where it refines it.
-void Learn(TrackingTables &tables, RechargeTrack &track)
+bool IsRuledOut(const RechargeTrack &track, uint32_t generation)
 {
-    // Every rise of the stretch bounds the length from above; only looks a tick and more
-    // apart from below.
-    if (track.steps < 2 || !(track.lowLength > 0.0f))
+    for (uint32_t ruled : track.ruledOut)
+        if (ruled == generation)
+            return true;
+    return false;
+}
+
+void RuleOut(RechargeTrack &track, uint32_t generation)
+{
+    if (IsRuledOut(track, generation))
         return;
-    Measure stretch{0.5f * (track.lowLength + track.highLength), 0.5f * (track.highLength - track.lowLength)};
-    Replacement replacement = ReplacementOf(stretch, Measure{track.ticksPerShare, track.lengthSpread});
-    if (replacement != Replacement::Keep) {
-        track.newLength |= replacement == Replacement::Replace;
-        track.ticksPerShare = stretch.length;
-        track.lengthSpread = stretch.spread;
-    }
-    RememberLength(tables, track.ability, stretch.length, stretch.spread);
+    for (int i = kRememberedLengths - 1; i > 0; --i)
+        track.ruledOut[i] = track.ruledOut[i - 1];
+    track.ruledOut[0] = generation;
 }
 
-// The first rise within a tick: every length learned as if the sweep stepped per tick may be
-// off by a tick's phase, so it is forgotten and each stretch starts again at its last look.
-void SweepMovesInTick(TrackingTables &tables)
+// Whether the pair's looks ruled out a length its ability remembers.
+bool AnyRuledOut(TrackingTables &tables, const RechargeTrack &track)
+{
+    const RememberedDuration *entry = EntryFor(tables, track.ability);
+    if (!entry)
+        return false;
+    for (const RememberedLength &kept : entry->lengths)
+        if (Known(kept.range) && IsRuledOut(track, kept.generation))
+            return true;
+    return false;
+}
+
+// The remembered length of the ability that most stretches taught among those the pair's looks
+// allow; those they no longer allow are ruled out for the pair, whatever its later looks.
+const RememberedLength *Borrow(TrackingTables &tables, RechargeTrack &track, const LengthRange &allowed)
+{
+    RememberedDuration *entry = EntryFor(tables, track.ability);
+    if (!entry)
+        return nullptr;
+    const RememberedLength *best = nullptr;
+    for (const RememberedLength &kept : entry->lengths) {
+        if (!Known(kept.range) || IsRuledOut(track, kept.generation))
+            continue;
+        if (!Overlap(kept.range, allowed)) {
+            RuleOut(track, kept.generation);
+            continue;
+        }
+        if (!best || kept.votes > best->votes)
+            best = &kept;
+    }
+    return best;
+}
+
+// The pair's own length takes what its looks allow: narrowed where the two agree, replaced
+// where they do not (the rate changed): its numbers then rest on another length.
+void TakeOwn(RechargeTrack &track, const LengthRange &range)
+{
+    if (Known(track.own) && Overlap(track.own, range)) {
+        track.own = Both(track.own, range);
+        return;
+    }
+    track.own = range;
+    track.newLength = 1;
+}
+
+void Teach(TrackingTables &tables, RechargeTrack &track, const LengthRange &range, float msPerTick)
+{
+    if (Sure(range, msPerTick))
+        RememberLength(tables, track.ability, range, &track.voted);
+}
+
+void StartLine(RechargeTrack &track, float u, uint32_t tick)
+{
+    track.lineShare = u;
+    track.lineTick = tick;
+    track.lineSteps = 0;
+    track.lineLow = 0.0;
+    track.lineHigh = kUnboundedLength;
+}
+
+// Where the sweep steps per tick, the line through the first look and each later one is exact
+// within the rounding of two shares: a rising look that lies on it narrows its lengths.
+bool OnLine(RechargeTrack &track, float u, uint32_t tick)
+{
+    double rise = static_cast<double>(u) - track.lineShare;
+    double rounding = (static_cast<double>(u) + track.lineShare) * kShareRounding;
+    double ticks = static_cast<double>(tick - track.lineTick);
+    double low = ticks / (rise + rounding);
+    double high = ticks / (rise - rounding);
+    if (low < track.lineLow)
+        low = track.lineLow;
+    if (high > track.lineHigh)
+        high = track.lineHigh;
+    if (!(rise > rounding) || low > high)
+        return false;
+    track.lineLow = low;
+    track.lineHigh = high;
+    ++track.lineSteps;
+    return true;
+}
+
+void StartStretch(RechargeTrack &track, float u, uint32_t earliest, uint32_t tick)
+{
+    StartHull(track.stretch, u, earliest, tick + 1);
+    track.phased = 1;
+    track.voted = 0;
+}
+
+// The first rise within a tick: every length learned as if the sweep stepped per tick is
+// bounded again by its looks within a tick's phase, and taught again so.
+void SweepMovesInTick(TrackingTables &tables, float msPerTick)
 {
     tables.sweepMovesInTick = 1;
     tables.rememberedCount = 0;
     for (RechargeTrack &track : tables.tracks) {
-        track.ticksPerShare = 0.0f;
-        track.lengthSpread = 0.0f;
-        if (track.steps >= 0)
-            StartStretch(track, track.share, track.sampleTick);
+        if (!track.key)
+            continue;
+        track.lineSteps = -1;
+        track.offLine = 0;
+        track.own = track.ownPhased;
+        track.ownPhased = kNoLength;
+        track.voted = 0;
+        Teach(tables, track, track.own, msPerTick);
     }
 }
 
-// A look at the drawn share u at tick; true when it begins another recharge.
-bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t tick)
+// A rising look that extends the stretch, or begins the next one where the course changed
+// before it. Where the sweep moves within a tick, a look ahead of every length the stretch
+// allowed shows a faster rate: the pair's length goes at once, and with it the remembered
+// lengths that agree with it. One behind them may follow a stand no look saw: the length stays
+// while the looks after it allow it.
+void Rise(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earliest, uint32_t tick, float msPerTick)
 {
-    bool known = track.share > 0.0f;
-    bool another = !known || u < track.share - kFallBack;
-    if (!another && tick == track.sampleTick) {
-        // The same share again within a tick. Where the sweep moves within a tick, it stood
-        // between the two frames, or they fell on one time: no look tells which, and a stand
-        // of less than a tick would pass in the stretch for the phases of the looks after it.
-        if (!(u > track.share + kRise)) {
-            if (tables.sweepMovesInTick)
-                track.steps = -1;
-            return false;
-        }
-        if (!tables.sweepMovesInTick)
-            SweepMovesInTick(tables);
-    }
-    if (another) {
-        StartStretch(track, u, tick);
-    } else if (!(u > track.share + kRise)) {
-        // It stood, and what comes after is a stretch of its own; after a gap the same share
-        // may as well be another recharge's, used again unseen.
-        if (tick - track.sampleTick > kStandSeenTicks)
-            StartStretch(track, u, tick);
-        else
-            track.steps = -1;
-    } else if (track.steps < 0) {
-        StartStretch(track, u, tick);
+    bool moves = tables.sweepMovesInTick != 0;
+    bool taken = track.phased;
+    if (!track.phased) {
+        StartStretch(track, u, earliest, tick);
     } else {
-        Extension extension = Extend(track, u, tick, tables.sweepMovesInTick != 0);
-        if (extension == Extension::OnTheLine) {
-            Learn(tables, track);
-        } else if (extension == Extension::AfterGap) {
-            StartStretch(track, u, tick);
-        } else if (tables.sweepMovesInTick) {
-            // Off the line: the course changed before this look. Within a tick's phase a change
-            // shows only once the looks after it have mixed with those before into a length
-            // that is neither: the pair's own, which that stretch may have given, is no longer
-            // sure (and still the pair's, not another squad's) until the next stretch measures it.
-            StartStretch(track, u, tick);
-            track.lengthSpread = kUnbounded;
-        } else {
-            // Off the exact line of a sweep stepping per tick: the step to this look begins the
-            // next stretch, and a step across the change shows at the next look; a length
-            // measured before stays until two steps show another.
-            StartStretch(track, track.share, track.sampleTick);
-            Extend(track, u, tick, false);
+        HullLook look = TakeIntoHull(track.stretch, u, earliest, tick + 1);
+        taken = look == HullLook::Taken;
+        if (!taken) {
+            if (moves && look == HullLook::Ahead && Known(track.own)) {
+                if (const RememberedDuration *entry = EntryFor(tables, track.ability))
+                    for (const RememberedLength &kept : entry->lengths)
+                        if (Known(kept.range) && Overlap(kept.range, track.own))
+                            RuleOut(track, kept.generation);
+                track.own = kNoLength;
+                track.newLength = 1;
+            }
+            StartStretch(track, u, earliest, tick);
         }
     }
+    if (moves || earliest != tick)
+        return;
+    // A look at one known tick: on the exact line of the looks before, or the step to it begins
+    // the next line (a step across the change shows at the next look).
+    if (track.lineSteps < 0) {
+        StartLine(track, u, tick);
+    } else if (OnLine(track, u, tick)) {
+        track.offLine = 0;
+    } else {
+        if (track.sampleEarliest == track.sampleTick) {
+            StartLine(track, track.share, track.sampleTick);
+            OnLine(track, u, tick);
+        } else {
+            StartLine(track, u, tick);
+        }
+        // Looks off every exact line, one after the other, yet on one line within a tick's
+        // phase: the game draws the sweep from its clock at frames whose phases differ.
+        track.offLine = taken ? track.offLine + 1 : 0;
+        if (track.offLine >= kOffLineLooks && tick - track.stretch.firstTick >= static_cast<uint32_t>(kOffLineLooks))
+            SweepMovesInTick(tables, msPerTick);
+    }
+}
+
+// What the looks so far teach the pair and its ability. Where the sweep moves within a tick,
+// every look of the stretch bounds the pair's length; where it steps per tick, the exact line
+// does, and a length it gave stays until two agreeing steps show another.
+void Learn(TrackingTables &tables, RechargeTrack &track, float msPerTick)
+{
+    LengthRange stretch = StretchRange(track);
+    bool bounded = track.phased && HullBounded(track.stretch);
+    if (tables.sweepMovesInTick) {
+        if (bounded) {
+            TakeOwn(track, stretch);
+            Teach(tables, track, stretch, msPerTick);
+        }
+        return;
+    }
+    if (track.lineSteps >= 2 && track.lineLow > 0.0) {
+        LengthRange line{track.lineLow, track.lineHigh};
+        TakeOwn(track, line);
+        track.ownPhased = bounded ? stretch : kNoLength;
+        Teach(tables, track, line, msPerTick);
+    }
+}
+
+// A look at the drawn share u, drawn between the ticks `earliest` and `tick`; true when it
+// begins another recharge.
+bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earliest, uint32_t tick, float msPerTick)
+{
+    // Two shares within their rounding are the same share: the sweep stood. Below that, it fell
+    // back: another recharge.
+    float rounding = (u + track.share) * kShareRounding;
+    bool another = !track.looked || u < track.share - rounding;
+    bool rose = u > track.share + rounding;
+    // The two looks each known to lie in one tick, the same one.
+    bool oneTick = earliest == tick && track.sampleEarliest == track.sampleTick && tick == track.sampleTick;
+    if (!another && !rose) {
+        // Where the sweep steps per tick, one tick shows one share. Else the same share again
+        // stood, and what comes after is a stretch of its own; after a gap it may as well be
+        // another recharge's, used again unseen.
+        if (oneTick && !tables.sweepMovesInTick)
+            return false;
+        if (tick - track.sampleTick > kStandSeenTicks) {
+            StartLine(track, u, tick);
+            StartStretch(track, u, earliest, tick);
+            track.stood = 0;
+            track.movedTick = tick;
+        } else {
+            track.lineSteps = -1;
+            track.phased = 0;
+            track.stood = 1;
+        }
+        track.share = u;
+        track.sampleTick = tick;
+        track.sampleEarliest = earliest;
+        return false;
+    }
+    if (!another && oneTick && !tables.sweepMovesInTick)
+        SweepMovesInTick(tables, msPerTick);
+    if (another && u == 0.0f) {
+        // The game's 0.0: a recharge begins, which gives the whole length left, but not when: the
+        // game draws it from the use until the sweep moves. The looks after it begin the line
+        // and the stretch.
+        track.lineSteps = -1;
+        track.phased = 0;
+    } else if (another) {
+        StartLine(track, u, tick);
+        StartStretch(track, u, earliest, tick);
+    } else {
+        Rise(tables, track, u, earliest, tick, msPerTick);
+    }
+    track.looked = 1;
+    track.stood = 0;
+    track.movedTick = tick;
     track.share = u;
     track.sampleTick = tick;
+    track.sampleEarliest = earliest;
+    Learn(tables, track, msPerTick);
     return another;
 }
 
@@ -276,6 +370,7 @@ UpdateReasons ReadUpdateReasons(const ReasonList &reasons, const UpdateWatch &wa
     }
     out.ended = reasons.count >= 0 && !out.recharging;
     out.gameShare = out.recharging && watch.maxShare > 0.0f ? watch.maxShare : -1.0f;
+    out.startDrawn = out.recharging && !(watch.maxShare > 0.0f) && watch.calls > 0 && watch.lastCallShare == 0.0f;
     return out;
 }
 
@@ -287,67 +382,97 @@ const RememberedDuration *RememberedFor(const TrackingTables &tables, uint32_t a
     return nullptr;
 }
 
-void RememberLength(TrackingTables &tables, uint32_t ability, float ticksPerShare, float spread)
+void RememberLength(TrackingTables &tables, uint32_t ability, const LengthRange &range, int32_t *voted)
 {
-    for (int32_t i = 0; i < tables.rememberedCount; ++i) {
-        RememberedDuration &kept = tables.remembered[i];
-        if (kept.ability != ability)
-            continue;
-        if (ReplacementOf(Measure{ticksPerShare, spread}, Measure{kept.ticksPerShare, kept.lengthSpread}) ==
-            Replacement::Refine)
-            kept = RememberedDuration{ability, ticksPerShare, spread};
-        return;
+    RememberedDuration *entry = EntryFor(tables, ability);
+    if (!entry) {
+        int32_t at = tables.rememberedCount < kRememberedCount ? tables.rememberedCount++ : ability % kRememberedCount;
+        entry = &tables.remembered[at];
+        *entry = RememberedDuration{};
+        entry->ability = ability;
     }
-    int32_t at = tables.rememberedCount < kRememberedCount ? tables.rememberedCount++ : ability % kRememberedCount;
-    tables.remembered[at] = RememberedDuration{ability, ticksPerShare, spread};
+    for (RememberedLength &kept : entry->lengths) {
+        if (Known(kept.range) && Overlap(kept.range, range)) {
+            kept.range = Both(kept.range, range);
+            if (!*voted)
+                ++kept.votes;
+            *voted = 1;
+            return;
+        }
+    }
+    RememberedLength *place = nullptr;
+    for (RememberedLength &kept : entry->lengths)
+        if (!place && !Known(kept.range))
+            place = &kept;
+    if (!place)
+        place = entry->lengths[1].votes <= entry->lengths[0].votes ? &entry->lengths[1] : &entry->lengths[0];
+    *place = RememberedLength{range, 1, ++tables.generations};
+    *voted = 1;
 }
 
 Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpdate &update)
 {
     const UpdateReasons &reasons = update.reasons;
-    bool drawn = ShareInRange(reasons.gameShare);
-    RechargeTrack *leastUsed;
-    RechargeTrack *track = FindOrClaim(tables, update.key, &leastUsed);
+    bool drawn = ShareInRange(reasons.gameShare) || reasons.startDrawn;
+    float u = reasons.startDrawn ? 0.0f : reasons.gameShare;
+    uint32_t earliest = update.tick - update.ticksDuring;
+    RechargeTrack *track = FindTrack(tables, update.key);
     if (track) {
         track->usedMs = update.freshMs;
         if (drawn) {
             // Another recharge: the number held from the one before must not smooth it.
-            if (Look(tables, *track, reasons.gameShare, update.tick))
+            if (Look(tables, *track, u, earliest, update.tick, update.msPerTick))
                 slot.heldSeconds = 0;
         } else if (reasons.ended || (update.slot < kAbilitySlots && reasons.readyHint)) {
-            track->share = 0.0f;  // nothing recharges: no look to count on from
+            track->looked = 0;  // nothing recharges: no look to count on from
         }
     } else if (!drawn) {
         return NoNumber(slot, update.key, 0.0f, "none", 'n');
     } else {
-        track = leastUsed;
+        track = TrackToClaim(tables, update.freshMs);
         *track = RechargeTrack{};
         track->key = update.key;
         track->ability = update.ability;
         track->usedMs = update.freshMs;
-        Look(tables, *track, reasons.gameShare, update.tick);
+        track->lineSteps = -1;
+        Look(tables, *track, u, earliest, update.tick, update.msPerTick);
         slot.heldSeconds = 0;
     }
 
-    if (!(track->share > 0.0f))
+    if (!track->looked)
         return NoNumber(slot, update.key, 0.0f, "none", 'n');
     if (reasons.locked)
         return NoNumber(slot, update.key, 0.0f, "locked (reason 3): none", 'l');
-    Measure measure = KnownMeasure(tables, *track);
-    float length = measure.length;
-    if (!(length > 0.0f))
+    // The lengths the pair's own looks allow, narrowed by what its ability was taught where
+    // they allow that too. Where the sweep steps per tick, the pair's exact line alone.
+    LengthRange allowed = tables.sweepMovesInTick ? StretchRange(*track) : kEveryLength;
+    if (Known(track->own))
+        allowed = Both(allowed, track->own);
+    const RememberedLength *borrowed = Borrow(tables, *track, allowed);
+    if (borrowed)
+        allowed = Both(allowed, borrowed->range);
+    if (!(allowed.high < kUnboundedLength)) {
+        if (AnyRuledOut(tables, *track))
+            return NoNumber(slot, update.key, 0.0f, "remembered length ruled out: none", 'r');
         return NoNumber(slot, update.key, 0.0f, "length not yet known: none", 'k');
+    }
+    float length = static_cast<float>(0.5 * (allowed.low + allowed.high));
+    float spread = static_cast<float>(0.5 * (allowed.high - allowed.low));
     if (ShorterThanMinimum(static_cast<double>(length) * update.msPerTick, update.minSeconds))
         return NoNumber(slot, update.key, 0.0f, "shorter than MinSeconds: none", 'm');
     // A drawn sweep may stand a while; without it, only a look at a moving sweep is counted on.
-    bool standing = drawn ? track->sampleTick - track->movedTick > kStandTicks : track->sampleTick != track->movedTick;
+    bool standing = drawn ? track->sampleTick - track->movedTick > kStandTicks
+                          : track->sampleTick != track->movedTick || track->stood;
     if (standing)
         return NoNumber(slot, update.key, 0.0f, "share not moving: none", 's');
     if (update.slot < kAbilitySlots && update.enabled)
         return NoNumber(slot, update.key, 0.0f, "none", 'n');
-    float share = drawn ? reasons.gameShare : track->share;
-    // Counted on from a look whose place within its tick is not known: a tick more either way.
-    float unsureTicks = (1.0f - share) * measure.spread + (!drawn && tables.sweepMovesInTick ? 1.0f : 0.0f);
+    float share = drawn ? u : track->share;
+    // Counted on from a look whose place within its tick is not known: a tick more either way,
+    // and the ticks the simulation went on by while the host drew it.
+    float phase = !drawn && tables.sweepMovesInTick ? 1.0f : 0.0f;
+    float during = drawn ? 0.0f : static_cast<float>(track->sampleTick - track->sampleEarliest);
+    float unsureTicks = (1.0f - share) * spread + phase + during;
     if (unsureTicks * update.msPerTick > kUnsureMs)
         return NoNumber(slot, update.key, 0.0f, "length not yet sure: none", 'u');
     float counted = drawn ? 0.0f : static_cast<float>(update.tick - track->sampleTick);
@@ -358,10 +483,13 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     // A number counted on from an old look gives way at once to the sweep drawn again, and one
     // from another length (another squad's, the rate before) to the pair's own: a rise then is
     // no wavering of the estimate.
-    if (slot.widget != update.widget || slot.key != update.key || (drawn && track->countedOn) || track->newLength)
+    uint32_t basis = borrowed ? borrowed->generation : 0;
+    if (slot.widget != update.widget || slot.key != update.key || (drawn && track->countedOn) || track->newLength ||
+        basis != track->basis)
         slot.heldSeconds = 0;
     track->countedOn = !drawn;
     track->newLength = 0;
+    track->basis = basis;
     slot.widget = update.widget;
     slot.ready = 0;
     slot.key = update.key;

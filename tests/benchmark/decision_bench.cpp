@@ -1,8 +1,12 @@
 // One ability button decision with the track table empty and full, with the defaults and with
 // MinSeconds set, for callgrind: the instruction counts of DecideButtonOnce are the figures (run
-// by scripts/benchmark.sh as decision_bench FULL MINSECONDS).
+// by scripts/benchmark.sh as decision_bench FULL MINSECONDS [clock]). With `clock`, the game
+// draws the sweep from its clock and the measured pair's stretch holds the looks of 4 minutes
+// of a 5-minute recharge at 60 frames a second, at phases all over their ticks.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 
 #include "recharge/recharge_tracking.h"
 
@@ -13,6 +17,7 @@ ButtonSlot g_slot;
 int g_widget;
 
 int32_t g_minSeconds;
+uint32_t g_nowMs = 1000;
 
 ButtonUpdate UpdateFor(uint32_t owner, uint32_t tick, float share)
 {
@@ -24,7 +29,7 @@ ButtonUpdate UpdateFor(uint32_t owner, uint32_t tick, float share)
     update.reasons = UpdateReasons{true, false, false, false, share};
     update.lastCallShare = share;
     update.tick = tick;
-    update.nowMs = update.freshMs = 1000 + tick;
+    update.nowMs = update.freshMs = ++g_nowMs;
     update.msPerTick = 100.0f;
     update.gameMs = tick * 100;
     update.drawing = true;
@@ -43,17 +48,41 @@ extern "C" __attribute__((noinline)) Decision DecideButtonOnce(const ButtonUpdat
 int main(int argc, char **argv)
 {
     bool full = argc > 1 && std::atoi(argv[1]) != 0;
-    // The measured recharge (40 s) is longer than any MinSeconds: the whole decision runs.
+    // The measured recharge (40 s, or 5 minutes) is longer than any MinSeconds: the whole
+    // decision runs.
     g_minSeconds = argc > 2 ? std::atoi(argv[2]) : 0;
+    bool clock = argc > 3 && std::strcmp(argv[3], "clock") == 0;
     // The measured owner's track is the last one made, so a full table is scanned to its end.
     uint32_t owners = full ? kTrackCount : 1;
-    for (uint32_t owner = 1; owner <= owners; ++owner) {
+    g_tables.sweepMovesInTick = clock;
+    for (uint32_t owner = 1; owner < owners; ++owner) {
         DecideButton(g_tables, g_slot, UpdateFor(owner, 100, 0.2f));
         DecideButton(g_tables, g_slot, UpdateFor(owner, 101, 0.2025f));
     }
-    // The decision measured: the owner's third look, which teaches the length and gives a number.
-    Decision decision = DecideButtonOnce(UpdateFor(owners, 102, 0.205f));
-    std::printf("decision with the track table %s, MinSeconds=%d: %s\n", full ? "full (96)" : "empty",
-                static_cast<int>(g_minSeconds), decision.status);
+    Decision decision;
+    if (!clock) {
+        DecideButton(g_tables, g_slot, UpdateFor(owners, 100, 0.2f));
+        DecideButton(g_tables, g_slot, UpdateFor(owners, 101, 0.2025f));
+        // The decision measured: the owner's third look, which teaches the length and gives a number.
+        decision = DecideButtonOnce(UpdateFor(owners, 102, 0.205f));
+    } else {
+        std::mt19937 random(3);
+        const double start = 100.4, length = 3000.0;
+        double time = start + 0.1;
+        // Sixty frames a second of game time on average, each at a random gap after the last.
+        for (; time < start + 2400.0; time += static_cast<double>(random() >> 8) / 16777216.0 / 3.0)
+            DecideButton(g_tables, g_slot, UpdateFor(owners, static_cast<uint32_t>(time),
+                                                     static_cast<float>((time - start) / length)));
+        const RechargeTrack *track = nullptr;
+        for (const RechargeTrack &kept : g_tables.tracks)
+            if (kept.key == TrackingKey(7, 0, owners))
+                track = &kept;
+        std::printf("its stretch: hulls of %d and %d looks (at most %d)\n", static_cast<int>(track->stretch.earliestCount),
+                    static_cast<int>(track->stretch.latestCount), kHullPoints);
+        decision = DecideButtonOnce(UpdateFor(owners, static_cast<uint32_t>(time),
+                                              static_cast<float>((time - start) / length)));
+    }
+    std::printf("decision%s with the track table %s, MinSeconds=%d: %s\n", clock ? " (sweep from the clock)" : "",
+                full ? "full (96)" : "empty", static_cast<int>(g_minSeconds), decision.status);
     return 0;
 }

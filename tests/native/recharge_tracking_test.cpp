@@ -1,4 +1,5 @@
-#include "recharge/recharge_tracking.h"
+#include "tracking_fixture.h"
+
 #include "recharge/number_estimate.h"
 
 #include <gtest/gtest.h>
@@ -9,50 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-float RememberedLength(const TrackingTables &tables, uint32_t ability)
-{
-    const RememberedDuration *remembered = RememberedFor(tables, ability);
-    return remembered ? remembered->ticksPerShare : 0.0f;
-}
-
-struct Tracking : ::testing::Test {
-    TrackingTables tables{};
-    ButtonSlot slot{};
-    int widget = 0;
-    uint32_t ms = 10000;
-
-    ButtonUpdate Update(uint32_t tick, float share, uint32_t ability = 7, uint32_t owner = 1)
-    {
-        ButtonUpdate update{};
-        update.slot = 3;
-        update.widget = &widget;
-        update.ability = ability;
-        update.key = TrackingKey(ability, 0, owner);
-        update.reasons = UpdateReasons{share > 0.0f, false, false, false, share > 0.0f ? share : -1.0f};
-        update.lastCallShare = share > 0.0f ? share : -1.0f;
-        update.tick = tick;
-        update.nowMs = update.freshMs = (ms += 50);
-        update.msPerTick = 100.0f;
-        update.gameMs = tick * 100;
-        update.drawing = true;
-        return update;
-    }
-    Decision At(uint32_t tick, float share, uint32_t ability = 7, uint32_t owner = 1)
-    {
-        return DecideButton(tables, slot, Update(tick, share, ability, owner));
-    }
-    const RechargeTrack *TrackOf(uint32_t ability, uint32_t owner)
-    {
-        for (const RechargeTrack &track : tables.tracks)
-            if (track.key == TrackingKey(ability, 0, owner))
-                return &track;
-        return nullptr;
-    }
-};
-
-} // namespace
 
 TEST(TrackingKey, FnvMixOfAbilityKindAndOwnerNeverZero)
 {
@@ -138,8 +95,8 @@ TEST_F(Tracking, LearnsTheLengthFromThreeSteadyLooksAndRemembersItPerAbility)
     EXPECT_EQ(first.letter, 'k');
     EXPECT_FALSE(At(101, 0.1025f).numberDue) << "one step may span anything: no length from it";
     Decision third = At(102, 0.105f);
-    EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.1f);
-    EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.1f);
+    EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 400.0f, 0.1f);
+    EXPECT_NEAR(TaughtLength(tables, 7), 400.0f, 0.1f);
     ASSERT_TRUE(third.numberDue);
     EXPECT_NEAR(third.ticksLeft, 358.0f, 0.1f);
     EXPECT_STREQ(third.status, "number");
@@ -184,9 +141,9 @@ TEST_F(Tracking, WhatALookDoesToTheStretch)
         slot.heldSeconds = 36;
         At(c.tick, c.share);
         const RechargeTrack *track = TrackOf(7, 1);
-        EXPECT_EQ(track->anchors[0].tick, c.firstTick) << c.name;
-        EXPECT_EQ(track->steps, c.steps) << c.name;
-        EXPECT_NEAR(track->ticksPerShare, 400.0f, 0.05f) << c.name << ": the length learned is kept";
+        EXPECT_EQ(track->lineTick, c.firstTick) << c.name;
+        EXPECT_EQ(track->lineSteps, c.steps) << c.name;
+        EXPECT_NEAR(OwnLength(track), 400.0f, 0.05f) << c.name << ": the length learned is kept";
         EXPECT_EQ(slot.heldSeconds == 0, c.another) << c.name;
         EXPECT_EQ(tables.sweepMovesInTick, 0) << c.name;
         tables = saved;
@@ -209,7 +166,7 @@ TEST_F(Tracking, LearnsTheLengthFromLooksAtAnySpacing)
             EXPECT_EQ(d.numberDue, look == 2) << "gaps " << gaps[0] << "," << gaps[1] << " look " << look;
             tick += gaps[look];
         }
-        EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 600.0f, 0.05f) << "gaps " << gaps[0] << "," << gaps[1];
+        EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 600.0f, 0.05f) << "gaps " << gaps[0] << "," << gaps[1];
         EXPECT_NEAR(d.ticksLeft, 600.0f - static_cast<float>(tick - gaps[2] - 60), 0.05f);
     }
 }
@@ -227,7 +184,7 @@ TEST_F(Tracking, ARechargeStartedAgainUnseenIsRightAtOnce)
     Decision behind = At(430, 0.56f);
     ASSERT_TRUE(behind.numberDue);
     EXPECT_NEAR(behind.ticksLeft, 176.0f, 0.5f);
-    EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.5f);
+    EXPECT_NEAR(TaughtLength(tables, 7), 400.0f, 0.5f);
 }
 
 TEST_F(Tracking, AStandTeachesNoLength)
@@ -239,7 +196,7 @@ TEST_F(Tracking, AStandTeachesNoLength)
     // until the stand hides it, and nothing is learned.
     for (uint32_t tick = 103; tick <= 132; ++tick) {
         Decision d = At(tick, 0.105f);
-        EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.1f) << "tick " << tick;
+        EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 400.0f, 0.1f) << "tick " << tick;
         if (tick - 102 <= kStandTicks)
             EXPECT_NEAR(d.ticksLeft, 358.0f, 0.1f) << "tick " << tick;
         else
@@ -247,13 +204,13 @@ TEST_F(Tracking, AStandTeachesNoLength)
     }
     // Moving again: a stretch of its own from there; the number at once from the drawn share.
     Decision moving = At(133, 0.1075f);
-    EXPECT_EQ(TrackOf(7, 1)->anchors[0].tick, 133u);
+    EXPECT_EQ(TrackOf(7, 1)->lineTick, 133u);
     ASSERT_TRUE(moving.numberDue);
     EXPECT_NEAR(moving.ticksLeft, 357.0f, 0.1f);
     At(134, 0.11f);
     At(135, 0.1125f);
-    EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.5f) << "learned from the stretch after the stand";
-    EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.5f) << "another squad inherits the true length";
+    EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 400.0f, 0.5f) << "learned from the stretch after the stand";
+    EXPECT_NEAR(TaughtLength(tables, 7), 400.0f, 0.5f) << "another squad inherits the true length";
 }
 
 TEST_F(Tracking, ASlowSweepIsNoStand)
@@ -261,22 +218,27 @@ TEST_F(Tracking, ASlowSweepIsNoStand)
     // An hour: 1/36000 of a share a tick, a look every tick.
     for (uint32_t tick = 100; tick <= 160; ++tick)
         At(tick, 0.2f + static_cast<float>(tick - 100) / 36000.0f);
-    EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 36000.0f, 400.0f);
-    EXPECT_EQ(TrackOf(7, 1)->anchors[0].tick, 100u) << "one stretch throughout";
+    EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 36000.0f, 400.0f);
+    EXPECT_EQ(TrackOf(7, 1)->lineTick, 100u) << "one stretch throughout";
 }
 
-TEST_F(Tracking, ACoarserMeasureThatAgreesDoesNotReplaceAFinerOne)
+// A coarser measure that agrees only narrows the length to what both allow: it never widens
+// it, nor moves it off the finer one.
+TEST_F(Tracking, ACoarserMeasureThatAgreesOnlyNarrowsTheLength)
 {
     for (uint32_t tick = 100; tick <= 140; ++tick)
         At(tick, 0.1f + static_cast<float>(tick - 100) / 400.0f);
-    float learned = TrackOf(7, 1)->ticksPerShare;
-    EXPECT_NEAR(learned, 400.0f, 0.01f);
+    LengthRange learned = TrackOf(7, 1)->own;
+    EXPECT_NEAR(Middle(learned), 400.0, 0.01);
     // Another recharge whose first steps measure a little off, within their rounding.
     At(200, 0.01f);
     At(201, 0.0125f);
     At(202, 0.0150002f);
-    EXPECT_EQ(TrackOf(7, 1)->ticksPerShare, learned);
-    EXPECT_EQ(RememberedLength(tables, 7), learned);
+    LengthRange after = TrackOf(7, 1)->own;
+    EXPECT_GE(after.low, learned.low);
+    EXPECT_LE(after.high, learned.high);
+    EXPECT_TRUE(after.low <= 400.0 && 400.0 <= after.high);
+    EXPECT_NEAR(TaughtLength(tables, 7), 400.0, 0.01);
 }
 
 // A modifier begins or ends while the recharge runs: the rest of the sweep moves at another
@@ -293,14 +255,14 @@ TEST_F(Tracking, ANewRateWinsAtOnceForThePair)
         float at120 = 20.0f / 400.0f + 0.05f;
         auto shareAt = [&](uint32_t tick) { return at120 + rate * static_cast<float>(tick - 120) / 400.0f; };
         Decision first = At(124, shareAt(124));
-        EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.05f) << rate << ": one look off the line shows nothing yet";
+        EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 400.0f, 0.05f) << rate << ": one look off the line shows nothing yet";
         EXPECT_TRUE(first.numberDue);
         At(128, shareAt(128));
         Decision third = At(132, shareAt(132));
-        EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f / rate, 0.05f) << rate << ": two agreeing steps";
+        EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 400.0f / rate, 0.05f) << rate << ": two agreeing steps";
         ASSERT_TRUE(third.numberDue) << rate;
         EXPECT_NEAR(third.ticksLeft, (1.0f - shareAt(132)) * 400.0f / rate, 0.05f) << rate;
-        EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.05f) << rate << ": the other squads keep theirs";
+        EXPECT_NEAR(TaughtLength(tables, 7), 400.0f, 0.05f) << rate << ": the other squads keep theirs";
     }
 }
 
@@ -318,9 +280,9 @@ TEST_F(Tracking, ASquadsOwnLengthWinsForItAlone)
     Decision own = At(116, 0.22f, 7, 2);  // squad 2: 300 ticks
     ASSERT_TRUE(own.numberDue);
     EXPECT_NEAR(own.ticksLeft, 234.0f, 0.05f);
-    EXPECT_NEAR(TrackOf(7, 2)->ticksPerShare, 300.0f, 0.05f);
-    EXPECT_NEAR(TrackOf(7, 1)->ticksPerShare, 400.0f, 0.05f);
-    EXPECT_NEAR(RememberedLength(tables, 7), 400.0f, 0.05f);
+    EXPECT_NEAR(OwnLength(TrackOf(7, 2)), 300.0f, 0.05f);
+    EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 400.0f, 0.05f);
+    EXPECT_NEAR(TaughtLength(tables, 7), 400.0f, 0.05f);
     Decision third = At(120, 0.50f, 7, 3);
     EXPECT_NEAR(third.ticksLeft, 200.0f, 0.05f) << "a third squad starts from what the first taught";
     // Squad 2 goes on with its own, whatever the others do.
@@ -467,20 +429,40 @@ TEST_F(Tracking, AFullTableReplacesTheLeastRecentlyUsedTrack)
     EXPECT_NE(TrackOf(7, 1), nullptr);
 }
 
-TEST(RememberedDurations, KeepTheFirstRefinedByAgreeingMeasuresAndOverwriteByAbilityWhenFull)
+// An ability remembers what the stretches that agree on a length allow together, and a second
+// length for those that do not; a third takes the place of the one fewer stretches taught.
+TEST(RememberedDurations, NarrowedByAgreeingStretchesASecondLengthAndOverwrittenByAbilityWhenFull)
 {
     TrackingTables tables{};
+    int32_t voted = 0;
+    auto teach = [&](uint32_t ability, double low, double high, bool newStretch = true) {
+        if (newStretch)
+            voted = 0;
+        RememberLength(tables, ability, LengthRange{low, high}, &voted);
+    };
     for (uint32_t ability = 1; ability <= kRememberedCount; ++ability)
-        RememberLength(tables, ability, static_cast<float>(ability), 0.5f);
-    RememberLength(tables, 5, 5.1f, 0.2f);
-    EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "a finer measure that agrees replaces it";
-    RememberLength(tables, 5, 5.5f, 0.5f);
-    EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "a coarser one does not";
-    RememberLength(tables, 5, 9.01f, 0.01f);
-    EXPECT_FLOAT_EQ(RememberedLength(tables, 5), 5.1f) << "one that disagrees is another squad's own";
+        teach(ability, ability - 0.5, ability + 0.5);
+    const RememberedDuration &five = *RememberedFor(tables, 5);
+    teach(5, 4.9, 5.3);
+    EXPECT_DOUBLE_EQ(five.lengths[0].range.low, 4.9);
+    EXPECT_DOUBLE_EQ(five.lengths[0].range.high, 5.3);
+    EXPECT_EQ(five.lengths[0].votes, 2);
+    teach(5, 5.2, 5.6, false);
+    EXPECT_DOUBLE_EQ(five.lengths[0].range.low, 5.2) << "narrowed again by the same stretch";
+    EXPECT_EQ(five.lengths[0].votes, 2) << "one vote a stretch";
+    teach(5, 9.0, 9.02);
+    EXPECT_DOUBLE_EQ(TaughtLength(tables, 5), 5.25) << "another length beside it";
+    EXPECT_DOUBLE_EQ(Middle(five.lengths[1].range), 9.01);
+    uint32_t second = five.lengths[1].generation;
+    teach(5, 9.01, 9.015);
+    teach(5, 9.01, 9.015);
+    EXPECT_DOUBLE_EQ(TaughtLength(tables, 5), 9.0125) << "taught by more stretches";
+    teach(5, 20.0, 20.1);
+    EXPECT_DOUBLE_EQ(Middle(five.lengths[0].range), 20.05) << "a third replaces the one fewer taught";
+    EXPECT_NE(five.lengths[0].generation, second);
     EXPECT_EQ(tables.rememberedCount, kRememberedCount);
-    RememberLength(tables, 100, 9.01f, 0.01f);  // 100 mod 48 = 4
-    EXPECT_FLOAT_EQ(RememberedLength(tables, 100), 9.01f);
+    teach(100, 9.0, 9.02);  // 100 mod 48 = 4
+    EXPECT_DOUBLE_EQ(TaughtLength(tables, 100), 9.01);
     EXPECT_EQ(tables.remembered[4].ability, 100u);
 }
 
@@ -526,7 +508,7 @@ TEST_F(Tracking, ALengthFarBeyondAnHourShowsNothing)
     At(100, 0.10f);
     RechargeTrack *track = const_cast<RechargeTrack *>(TrackOf(7, 1));
     ASSERT_NE(track, nullptr);
-    track->ticksPerShare = 1e9f;
+    track->own = LengthRange{1e9, 1e9};
     ButtonUpdate update = Update(101, 0.0f);
     update.reasons = UpdateReasons{true, false, false, false, -1.0f};
     Decision d = DecideButton(tables, slot, update);
@@ -574,152 +556,6 @@ TEST_F(Tracking, NoSweepPushedWhileTheNumbersAreNotDrawn)
     EXPECT_EQ(slot.exact, 1) << "the slot followed";
 }
 
-namespace {
-
-// A sweep drawn from the game's clock: a frame at phase p of tick k draws the elapsed part at
-// game time k + p, which the add-on never learns; it sees only the tick.
-struct ClockSweep {
-    double start;       // game time of the use, in ticks
-    double ticks;       // length of a full recharge at the first rate
-    double changeAt;    // game time the rate changes (never, when beyond the recharge)
-    double rate = 1.0;  // the speed from then on
-
-    double Elapsed(double time) const  // in ticks of the first rate
-    {
-        double before = std::min(time, changeAt) - start;
-        return before + (time > changeAt ? (time - changeAt) * rate : 0.0);
-    }
-    float Share(double time) const { return static_cast<float>(Elapsed(time) / ticks); }
-    double TicksLeft(double time) const
-    {
-        double left = ticks - Elapsed(time);
-        return time > changeAt ? left / rate : left;
-    }
-};
-
-// Frames at these phases, cycling, `perTick` patterns of how a HUD paces its frames.
-struct Pacing {
-    const char *name;
-    std::vector<double> times;  // game time of each frame, in ticks
-};
-
-Pacing Steady(const char *name, double first, double framesPerTick, double until)
-{
-    Pacing pacing{name, {}};
-    for (double t = first; t < until; t += 1.0 / framesPerTick)
-        pacing.times.push_back(t);
-    return pacing;
-}
-
-Pacing Uneven(const char *name, double first, double until, uint32_t seed, double mostTicks)
-{
-    Pacing pacing{name, {}};
-    for (double t = first; t < until;) {
-        pacing.times.push_back(t);
-        seed = seed * 1664525u + 1013904223u;
-        t += mostTicks * static_cast<double>(seed >> 8) / 16777216.0;
-    }
-    return pacing;
-}
-
-} // namespace
-
-// A sweep that moves within a tick, at many frame paces: after the first rise within a tick
-// the tracking takes each look's phase as unknown; every number it shows is within a second of
-// the truth, and numbers come once the looks pin the length.
-TEST_F(Tracking, ASweepDrawnFromTheGamesClock)
-{
-    const ClockSweep sweeps[] = {
-        {100.3, 300.0, 1e9}, {100.7, 3000.0, 1e9}, {100.5, 1200.0, 400.0, 2.0}, {100.1, 2000.0, 500.0, 0.5},
-    };
-    for (const ClockSweep &sweep : sweeps) {
-        const Pacing pacings[] = {
-            Steady("15 frames a second", 100.9, 1.5, 1000.0),
-            Steady("3 frames a tick", 100.95, 3.0, 1000.0),
-            Steady("60 frames a second", 100.9, 6.0, 1000.0),
-            Uneven("uneven, up to 2 ticks apart", 100.8, 1000.0, 7, 2.0),
-            Uneven("uneven, two frames a tick at most", 100.8, 1000.0, 11, 0.5),
-        };
-        for (const Pacing &pacing : pacings) {
-            tables = TrackingTables{};
-            slot = ButtonSlot{};
-            int numbers = 0;
-            double worst = 0.0, firstNumber = 0.0;
-            for (double time : pacing.times) {
-                double left = sweep.TicksLeft(time);
-                if (left <= 1.0)
-                    break;
-                Decision d = At(static_cast<uint32_t>(time), sweep.Share(time));
-                // Until a share rises within a tick, such a sweep cannot be told from one that
-                // steps per tick and moves at another rate.
-                if (!d.numberDue || !tables.sweepMovesInTick)
-                    continue;
-                ++numbers;
-                if (firstNumber == 0.0)
-                    firstNumber = time;
-                // Two frames at one phase or a tick's stand before the change could make
-                // it known: the tick after the change is the add-on's to learn.
-                if (time < sweep.changeAt || time > sweep.changeAt + 20.0)
-                    worst = std::max(worst, std::fabs(d.ticksLeft - left));
-            }
-            std::string what = std::string(pacing.name) + ", " + std::to_string(static_cast<int>(sweep.ticks)) +
-                               " ticks";
-            EXPECT_EQ(tables.sweepMovesInTick, 1) << what;
-            EXPECT_LT(worst, 9.0) << what << ": ticks off at worst";
-            EXPECT_GT(numbers, 0) << what;
-            EXPECT_LT(firstNumber, sweep.start + 150.0) << what << ": the first number";
-        }
-    }
-}
-
-// Where the sweep moves within a tick, a stand of a tick or two hidden in a gap between looks
-// looks like their phases: a look after a longer gap begins a stretch of its own, and the
-// length measured before stays until that stretch measures another.
-TEST_F(Tracking, ALookAfterAGapBeginsAStretchWhereTheSweepMovesInATick)
-{
-    ClockSweep sweep{100.3, 400.0, 1e9};
-    for (double time = 100.35; time < 140.0; time += 0.5)
-        At(static_cast<uint32_t>(time), sweep.Share(time));
-    float learned = TrackOf(7, 1)->ticksPerShare;
-    ASSERT_NEAR(learned, 400.0f, 8.0f);
-    // Frozen for two ticks while the squad was not shown, then back: nothing it could tell.
-    double back = 160.6;
-    Decision d = At(static_cast<uint32_t>(back), sweep.Share(back - 2.0));
-    EXPECT_EQ(TrackOf(7, 1)->anchors[0].tick, 160u);
-    EXPECT_EQ(TrackOf(7, 1)->steps, 0);
-    EXPECT_EQ(TrackOf(7, 1)->ticksPerShare, learned);
-    ASSERT_TRUE(d.numberDue);
-    EXPECT_NEAR(d.ticksLeft, sweep.TicksLeft(back - 2.0), 8.0);
-}
-
-// The first rise within a tick forgets the lengths learned as if the sweep stepped per tick.
-TEST_F(Tracking, TheFirstRiseWithinATickForgetsWhatWasLearnedPerTick)
-{
-    At(100, 0.10f);
-    At(101, 0.1025f);
-    At(102, 0.105f);
-    ASSERT_NEAR(RememberedLength(tables, 7), 400.0f, 0.05f);
-    Decision d = At(102, 0.106f);
-    EXPECT_EQ(tables.sweepMovesInTick, 1);
-    EXPECT_EQ(RememberedLength(tables, 7), 0.0f);
-    EXPECT_EQ(TrackOf(7, 1)->ticksPerShare, 0.0f);
-    EXPECT_FALSE(d.numberDue);
-    EXPECT_STREQ(d.status, "length not yet known: none");
-}
-
-// A length the looks allow only within a wide spread shows no number yet: its own status.
-TEST_F(Tracking, ALengthNotYetSureShowsNoNumber)
-{
-    tables.sweepMovesInTick = 1;
-    At(100, 0.1000f);
-    At(101, 0.1030f);
-    Decision d = At(103, 0.1080f);  // 400 ticks give or take a third: far more than a second
-    EXPECT_FALSE(d.numberDue);
-    EXPECT_STREQ(d.status, "length not yet sure: none");
-    EXPECT_EQ(d.letter, 'u');
-    EXPECT_GT(TrackOf(7, 1)->lengthSpread, 10.0f);
-}
-
 // The held number smooths an estimate that wavers at a whole second; a number that rests on
 // another basis than the last is news, never held down: the sweep drawn again after counting
 // on, the pair's own length after another squad's, a new rate.
@@ -762,4 +598,98 @@ TEST_F(Tracking, ANumberOnAnotherBasisIsNotHeldDown)
     slot.heldSeconds = 36;
     At(104, 0.11f);
     EXPECT_EQ(slot.heldSeconds, 36);
+}
+
+// The game draws 0.0 while it reports the recharge: the first look of a new one. The recharge
+// before is over, nothing of it is pushed, and a length learned gives the full time.
+TEST_F(Tracking, ARestartDrawnAtZero)
+{
+    struct Case {
+        const char *what;
+        uint32_t tick;  // the last look before the restart
+        bool movesInTick;
+    } cases[] = {{"at its end", 394, false}, {"half way", 249, false}, {"half way, from the clock", 249, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tables = TrackingTables{};
+        slot = ButtonSlot{};
+        tables.sweepMovesInTick = c.movesInTick;
+        for (uint32_t tick = 100; tick < 160; ++tick)
+            At(tick, static_cast<float>(tick - 99) / 300.0f);
+        At(c.tick, static_cast<float>(c.tick - 99) / 300.0f);
+        ButtonUpdate restart = Update(c.tick + 1, 0.0f);
+        restart.reasons = UpdateReasons{true, false, false, false, -1.0f, true};
+        restart.lastCallShare = 0.0f;
+        Decision d = DecideButton(tables, slot, restart);
+        ASSERT_TRUE(d.numberDue) << d.status;
+        EXPECT_NEAR(d.ticksLeft, 300.0f, 3.0f);
+        EXPECT_FALSE(d.sweepPush);
+        Decision next = At(c.tick + 2, 1.0f / 300.0f);
+        EXPECT_NEAR(next.ticksLeft, 299.0f, 3.0f);
+    }
+}
+
+TEST(UpdateReasons, AZeroDrawnForARechargeIsItsStart)
+{
+    ReasonList recharging{1, {0xD}};
+    EXPECT_TRUE(ReadUpdateReasons(recharging, UpdateWatch{nullptr, 1, 0.0f, 0.0f}).startDrawn);
+    EXPECT_FALSE(ReadUpdateReasons(recharging, UpdateWatch{nullptr, 0, -1.0f, 0.0f}).startDrawn) << "no sweep drawn";
+    EXPECT_FALSE(ReadUpdateReasons(recharging, UpdateWatch{nullptr, 2, 0.0f, 0.3f}).startDrawn) << "a share drawn";
+    ReasonList empty{0, {}};
+    EXPECT_FALSE(ReadUpdateReasons(empty, UpdateWatch{nullptr, 1, 0.0f, 0.0f}).startDrawn) << "a usable button";
+}
+
+// The simulation went on by a tick while the host drew the sweep: the share may be of either
+// tick, so a higher share in the next frame of that tick is no rise within a tick, and the
+// numbers stay as they were.
+TEST_F(Tracking, ATickThatChangedWhileTheHostDrew)
+{
+    for (uint32_t tick = 100; tick < 120; ++tick)
+        At(tick, static_cast<float>(tick - 99) / 300.0f);
+    ButtonUpdate during = Update(121, 21.0f / 300.0f);  // the share of tick 120, read at 121
+    during.ticksDuring = 1;
+    DecideButton(tables, slot, during);
+    Decision next = At(121, 22.0f / 300.0f);
+    EXPECT_EQ(tables.sweepMovesInTick, 0);
+    ASSERT_TRUE(next.numberDue);
+    EXPECT_NEAR(next.ticksLeft, 278.0f, 0.1f);
+    EXPECT_NEAR(OwnLength(TrackOf(7, 1)), 300.0, 0.05);
+}
+
+// The tick count wraps after 49.7 days: the tracks used before the wrap are the oldest, and the
+// pairs on screen after it keep theirs.
+TEST_F(Tracking, TheLeastUsedTrackAfterTheTickCountWrapped)
+{
+    ms = 0xFFFFF000u;
+    for (uint32_t owner = 1; owner <= kTrackCount; ++owner)
+        At(100, 0.2f, 7, owner);
+    ms = 100;
+    for (uint32_t owner = 1; owner <= 10; ++owner)
+        At(101, 0.21f, 7, owner);
+    for (uint32_t owner = 500; owner < 510; ++owner) {
+        At(102, 0.3f, 7, owner);
+        for (uint32_t onScreen = 1; onScreen <= 10; ++onScreen)
+            ASSERT_NE(TrackOf(7, onScreen), nullptr) << "owner " << onScreen << " evicted for " << owner;
+    }
+    EXPECT_EQ(TrackOf(7, 11), nullptr);
+}
+
+// One look a tick at phases that differ: off every exact line one after the other, yet on one
+// line within a tick's phase. The game draws the sweep from its clock; a length learned while
+// the phases stood alike is bounded again within a tick's phase, not forgotten.
+TEST_F(Tracking, LooksOffEveryExactLineTellASweepFromTheClock)
+{
+    for (uint32_t tick = 100; tick < 110; ++tick)
+        At(tick, static_cast<float>((tick + 0.25 - 99.5) / 300.0));
+    ASSERT_NEAR(OwnLength(TrackOf(7, 1)), 300.0, 0.05);
+    const double phases[] = {0.7, 0.1, 0.55, 0.9, 0.3, 0.8, 0.05, 0.6, 0.45, 0.2};
+    for (int i = 0; i < 7; ++i)
+        At(110 + i, static_cast<float>((110 + i + phases[i] - 99.5) / 300.0));
+    EXPECT_EQ(tables.sweepMovesInTick, 0) << "seven might be changes of course";
+    for (int i = 7; i < 10 && !tables.sweepMovesInTick; ++i)
+        At(110 + i, static_cast<float>((110 + i + phases[i] - 99.5) / 300.0));
+    EXPECT_EQ(tables.sweepMovesInTick, 1);
+    const RechargeTrack *track = TrackOf(7, 1);
+    EXPECT_TRUE(track->own.low <= 300.0 && 300.0 <= track->own.high)
+        << track->own.low << " to " << track->own.high;
 }

@@ -51,6 +51,8 @@ struct Hud {
     volatile long sweepsDrawn = 1;            // the update draws a recharging button's sweep
     int order[kAbilityButtons] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     volatile long stallMs = 0;  // the next frame stalls this long after its ability buttons
+    World *tickingWorld = nullptr;          // the simulation that goes on during an update
+    volatile long tickingButton = -1;       // the button during whose next update it does
 };
 Hud g_hud;
 
@@ -182,6 +184,13 @@ uint32_t SweepDraws(int button)
 void SetSweepsDrawn(bool drawn)
 {
     InterlockedExchange(&g_hud.sweepsDrawn, drawn);
+}
+
+void TickDuringNextUpdate(World &world, int button)
+{
+    CheckButton(button);
+    g_hud.tickingWorld = &world;
+    InterlockedExchange(&g_hud.tickingButton, button);
 }
 
 void StallNextFrame(DWORD ms)
@@ -369,5 +378,10 @@ extern "C" void SimAbilityUpdateEnd(UpdatePlan *plan)
                        plan->record[1] == g_update.codeCount,
           "the update's reasons record to name %u codes at %p, found %u at %08X", g_update.codeCount,
           static_cast<const void *>(HostReasonCodes()), plan->record[1], plan->record[0]);
+    long ticking = g_hud.tickingButton;
+    if (ticking >= 0 && g_update.control == reinterpret_cast<uint32_t>(g_hud.controls[ticking])) {
+        InterlockedExchange(&g_hud.tickingButton, -1);
+        HostTicks(*g_hud.tickingWorld, 1);
+    }
     g_update.End();
 }

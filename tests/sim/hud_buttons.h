@@ -12,6 +12,7 @@
 
 #include "hud_model.h"
 #include "hud_movie.h"
+#include "match_host.h"
 #include "sim.h"
 
 namespace sim {
@@ -59,6 +60,9 @@ uint32_t SweepDraws(int button);  // SetProgress calls on the button's widget so
 // game may leave it undrawn, as for a squad selected again; it reports its reasons all the same.
 void SetSweepsDrawn(bool drawn);
 bool SweepsDrawn();
+// The simulation runs a tick of `world` during the next update of the button, right after the
+// host drew its sweep: the share drawn is of the tick before the one the add-on reads after.
+void TickDuringNextUpdate(World &world, int button);
 // The next frame stalls this long between its ability buttons and the rest, as a game whose
 // frame hitches (the wall clock goes on, the simulation does not).
 void StallNextFrame(DWORD ms);

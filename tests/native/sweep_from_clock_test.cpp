@@ -1,0 +1,288 @@
+// The tracking where the game draws the sweep from its clock, so that it moves between the
+// frames of one tick and a look's phase within its tick is unknown: every look counts, a number
+// comes as soon as the looks pin it, and none that the pair's own looks contradict.
+#include "tracking_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A recharge drawn from the game's clock: the elapsed part at game time t (in ticks), at its
+// own rate up to `changeAt` and `rate` times as fast after it.
+struct ClockSweep {
+    double start;
+    double ticks;  // a full recharge at the first rate
+    double changeAt = 1e9;
+    double rate = 1.0;
+
+    double Elapsed(double time) const  // in ticks of the first rate
+    {
+        double before = std::min(time, changeAt) - start;
+        return before + (time > changeAt ? (time - changeAt) * rate : 0.0);
+    }
+    float Share(double time) const { return static_cast<float>(Elapsed(time) / ticks); }
+    double TicksLeft(double time) const { return (ticks - Elapsed(time)) / (time > changeAt ? rate : 1.0); }
+};
+
+// What the looks of one course tell, pair by pair: the lengths every pair of them allows, a
+// look at tick k drawn anywhere from k to k + 1. A look no length allows with the looks before
+// begins the set again.
+class LooksTell {
+public:
+    void Look(uint32_t tick, float share)
+    {
+        double low = low_, high = high_;
+        for (const Seen &before : seen_) {
+            double rise = static_cast<double>(share) - before.share;
+            double rounding = (static_cast<double>(share) + before.share) * kShareRounding;
+            double ticks = static_cast<double>(tick) - before.tick;
+            if (rise > rounding)
+                high = std::min(high, (ticks + 1) / (rise - rounding));
+            low = std::max(low, (ticks - 1) / (rise + rounding));
+        }
+        if (low > high) {
+            seen_.clear();
+            low = 0.0;
+            high = kUnboundedLength;
+        }
+        low_ = low;
+        high_ = high;
+        seen_.push_back(Seen{tick, share});
+    }
+    // The time left at the last look pinned within `ms` either way.
+    bool Pins(double ms) const
+    {
+        return high_ < kUnboundedLength && (1.0 - seen_.back().share) * (high_ - low_) * 0.5 * 100.0 <= ms;
+    }
+    bool Allows(double length) const { return low_ <= length && length <= high_; }
+
+private:
+    struct Seen {
+        uint32_t tick;
+        float share;
+    };
+    std::vector<Seen> seen_;
+    double low_ = 0.0, high_ = kUnboundedLength;
+};
+
+// Game times of the frames of a HUD at a pace: evenly at `perTick` frames a tick, or at random
+// gaps of up to `mostGap` ticks.
+std::vector<double> FrameTimes(double first, double until, double perTick, double mostGap, uint32_t seed)
+{
+    std::vector<double> times;
+    std::mt19937 random(seed);
+    for (double t = first; t < until;) {
+        times.push_back(t);
+        t += perTick > 0 ? 1.0 / perTick : mostGap * static_cast<double>(random() >> 8) / 16777216.0;
+    }
+    return times;
+}
+
+struct SweepFromClock : Tracking {
+    SweepFromClock() { tables.sweepMovesInTick = 1; }
+    Decision Look(double time, const ClockSweep &sweep, uint32_t owner = 1)
+    {
+        return At(static_cast<uint32_t>(time), sweep.Share(time), 7, owner);
+    }
+};
+
+} // namespace
+
+// Recharges of 30 s and 5 minutes at many frame paces: every number within a second of the
+// truth, and a number on every frame where the looks so far pin the time left within half a
+// second (the add-on shows one within 0.7 s).
+TEST_F(SweepFromClock, ANumberAsSoonAsTheLooksPinIt)
+{
+    struct Pace {
+        const char *name;
+        double perTick, mostGap;
+    } paces[] = {{"15 frames a second", 1.5, 0}, {"60 frames a second", 6.0, 0},  {"random, two a tick", 0, 1.0},
+                 {"random, up to a tick", 0, 2.0}, {"random, up to 14 ticks", 0, 14.0}};
+    for (double ticks : {300.0, 3000.0}) {
+        for (const Pace &pace : paces) {
+            SCOPED_TRACE(std::string(pace.name) + ", " + std::to_string(static_cast<int>(ticks)) + " ticks");
+            tables = TrackingTables{};
+            tables.sweepMovesInTick = 1;
+            slot = ButtonSlot{};
+            ClockSweep sweep{100.37, ticks};
+            LooksTell tell;
+            int due = 0, blank = 0, numbers = 0;
+            for (double time : FrameTimes(100.5, 100.37 + ticks - 1.0, pace.perTick, pace.mostGap, 9)) {
+                Decision d = Look(time, sweep);
+                tell.Look(static_cast<uint32_t>(time), sweep.Share(time));
+                if (tell.Pins(500.0)) {
+                    ++due;
+                    blank += !d.numberDue;
+                }
+                if (!d.numberDue)
+                    continue;
+                ++numbers;
+                ASSERT_NEAR(d.ticksLeft, sweep.TicksLeft(time), 10.0) << "at " << time;
+            }
+            EXPECT_GT(numbers, 0);
+            EXPECT_EQ(blank, 0) << "of " << due << " frames the looks pin";
+        }
+    }
+}
+
+// A 3.8 s recharge seen at ticks 18, 28 and 29: the three looks bound the length to 34.6 to
+// 41.5 ticks, whatever lies between them, and give a number.
+TEST_F(SweepFromClock, EveryLookCountsAcrossAGap)
+{
+    At(18, 0.0066f);
+    At(28, 0.2697f);
+    Decision d = At(29, 0.2961f);
+    const RechargeTrack *track = TrackOf(7, 1);
+    EXPECT_NEAR(track->own.low, 34.54, 0.01);
+    EXPECT_NEAR(track->own.high, 41.45, 0.01);
+    ASSERT_TRUE(d.numberDue) << d.status;
+    EXPECT_NEAR(d.ticksLeft, 26.75, 0.05) << "2.7 s left, give or take a quarter of a second";
+}
+
+// A 5.1 s recharge stands still from tick 248, between two looks in tick 247 and one at 249,
+// the looks before a gap pinning its length: the look at 249 lies off their line, and the
+// number stays where the stand holds it.
+TEST_F(SweepFromClock, AStandBetweenLooksAfterAGap)
+{
+    ClockSweep sweep{227.9, 51.0};
+    for (double time : {228.4, 231.6, 234.1, 237.8, 240.3, 247.2, 247.7})
+        Look(time, sweep);
+    float held = sweep.Share(248.0);
+    Decision d = At(249, held);
+    ASSERT_TRUE(d.numberDue) << d.status;
+    EXPECT_NEAR(d.ticksLeft, sweep.TicksLeft(248.0), 7.0);
+    Decision later = At(253, held);
+    EXPECT_TRUE(!later.numberDue || std::fabs(later.ticksLeft - sweep.TicksLeft(248.0)) <= 7.0);
+}
+
+// A squad whose 13.0 s recharge is shorter than the 18.2 s another squad taught its ability:
+// the taught length serves its first looks only while they allow it; then the squad shows
+// none until its own looks pin it, and the other squads keep the taught one.
+TEST_F(SweepFromClock, AnotherSquadsLengthOnlyWhileTheLooksAllowIt)
+{
+    ClockSweep taught{100.2, 182.0};
+    for (double time = 100.6; time < 270.0; time += 0.7)
+        Look(time, taught);
+    ASSERT_NEAR(TaughtLength(tables, 7), 182.0, 2.0);
+    ClockSweep own{797.4, 130.0};
+    LooksTell tell;
+    int numbers = 0;
+    for (double time : {798.3, 801.7, 805.2, 809.9, 820.5, 832.1, 841.6}) {
+        Decision d = Look(time, own, 2);
+        tell.Look(static_cast<uint32_t>(time), own.Share(time));
+        if (!d.numberDue || tell.Allows(182.0))
+            continue;
+        ++numbers;
+        EXPECT_NEAR(d.ticksLeft, own.TicksLeft(time), 7.0) << "at " << time;
+    }
+    EXPECT_GT(numbers, 0) << "its own looks pin it by the last";
+    ClockSweep third{900.3, 182.0};
+    Decision d = Look(900.8, third, 3);
+    ASSERT_TRUE(d.numberDue);
+    EXPECT_NEAR(d.ticksLeft, third.TicksLeft(900.8), 7.0) << "a third squad takes the taught length";
+}
+
+// A modifier changes a 4:26 recharge's rate three ticks after its use. Faster: the first look
+// ahead of every length the looks before allow ends the old number. Slower: a look behind them
+// may follow a stand no look saw, and the old length stays only while the looks after allow it.
+TEST_F(SweepFromClock, ARateChangeEndsTheOldNumber)
+{
+    for (double rate : {2.0, 0.55}) {
+        SCOPED_TRACE(testing::Message() << "rate " << rate);
+        tables = TrackingTables{};
+        tables.sweepMovesInTick = 1;
+        slot = ButtonSlot{};
+        ClockSweep sweep{0.4, 2660.0, 3.4, rate};
+        LooksTell tell;
+        std::mt19937 random(5);
+        double offAfter = 0.0;  // the last look whose number was more than a second off
+        for (double tick = 1; tick < 60; ++tick) {
+            double time = tick + static_cast<double>(random() >> 8) / 16777216.0;
+            Decision d = Look(time, sweep);
+            if (d.numberDue && std::fabs(d.ticksLeft - sweep.TicksLeft(time)) > 10.0)
+                offAfter = time;
+        }
+        if (rate > 1.0)
+            EXPECT_EQ(offAfter, 0.0) << "no old number after the change";
+        else
+            EXPECT_LT(offAfter, 8.0) << "the old number gone once the looks after the change rule it out";
+    }
+}
+
+// The first length an ability was taught mixed two rates of one squad; five squads then pin
+// the length they all run at, ruling the mixed one out: a new squad takes theirs.
+TEST_F(SweepFromClock, ALengthNobodyRunsAtIsReplaced)
+{
+    int32_t voted = 0;
+    RememberLength(tables, 7, LengthRange{3187.1, 3199.9}, &voted);
+    for (uint32_t owner = 2; owner <= 6; ++owner) {
+        ClockSweep sweep{1000.0 * owner + 0.3, 3000.0};
+        LooksTell tell;
+        for (double time = 1000.0 * owner + 0.5; time < 1000.0 * owner + 600.0; time += 0.5) {
+            Decision d = Look(time, sweep, owner);
+            tell.Look(static_cast<uint32_t>(time), sweep.Share(time));
+            // While its own looks allow the mixed length, nobody can tell it is not the squad's.
+            if (d.numberDue && !tell.Allows(3193.5))
+                ASSERT_NEAR(d.ticksLeft, sweep.TicksLeft(time), 10.0) << "squad " << owner << " at " << time;
+        }
+    }
+    EXPECT_NEAR(TaughtLength(tables, 7), 3000.0, 1.0);
+    ClockSweep sweep{9000.2, 3000.0};
+    Decision d = Look(9000.6, sweep, 9);
+    ASSERT_TRUE(d.numberDue);
+    EXPECT_NEAR(d.ticksLeft, sweep.TicksLeft(9000.6), 10.0);
+}
+
+// The same share twice in one tick: the sweep stood (or two frames fell on one time). Its
+// number holds while the game draws it, and nothing is counted on from it once the game stops.
+TEST_F(SweepFromClock, AShareSeenAgainInOneTickIsAStand)
+{
+    ClockSweep sweep{100.3, 300.0};
+    for (double time = 100.6; time < 150.0; time += 0.4)
+        Look(time, sweep);
+    At(150, 0.165856f);
+    At(150, 0.166833f);
+    Decision held = At(150, 0.166833f);
+    ASSERT_TRUE(held.numberDue);
+    EXPECT_NEAR(held.ticksLeft, 300.0 * (1.0 - 0.166833), 7.0);
+    for (uint32_t tick : {170u, 180u}) {
+        ButtonUpdate notDrawn = Update(tick, 0.0f);
+        notDrawn.reasons = UpdateReasons{true, false, false, false, -1.0f};
+        Decision d = DecideButton(tables, slot, notDrawn);
+        EXPECT_FALSE(d.numberDue) << "tick " << tick;
+        EXPECT_STREQ(d.status, "share not moving: none");
+    }
+}
+
+// The decisions without a number and their statuses: no length yet, one the looks bound too
+// loosely, and a faster rate that ends the pair's length and the remembered one it agreed with.
+TEST_F(SweepFromClock, WhyThereIsNoNumber)
+{
+    Decision first = At(100, 0.10f);
+    EXPECT_STREQ(first.status, "length not yet known: none");
+    EXPECT_EQ(first.letter, 'k');
+    At(100, 0.1005f);
+    Decision loose = At(103, 0.1080f);
+    EXPECT_FALSE(loose.numberDue);
+    EXPECT_STREQ(loose.status, "length not yet sure: none");
+    EXPECT_EQ(loose.letter, 'u');
+    ClockSweep taught{200.3, 400.0};
+    for (double time = 200.6; time < 500.0; time += 0.5)
+        Look(time, taught, 2);
+    ClockSweep faster{600.3, 400.0, 650.0, 2.0};
+    for (double time = 600.6; time < 650.0; time += 0.5)
+        ASSERT_TRUE(Look(time, faster, 3).numberDue) << "at " << time;
+    Decision ruled = Look(652.2, faster, 3);
+    EXPECT_FALSE(ruled.numberDue);
+    EXPECT_STREQ(ruled.status, "remembered length ruled out: none");
+    EXPECT_EQ(ruled.letter, 'r');
+    for (double time = 652.7; time < 680.0; time += 0.5) {
+        Decision d = Look(time, faster, 3);
+        if (d.numberDue)
+            ASSERT_NEAR(d.ticksLeft, faster.TicksLeft(time), 7.0) << "at " << time;
+    }
+}

@@ -1,0 +1,64 @@
+// What one look at a sweep tells: the tick it belongs to, read before and after the host's
+// update that drew it. Against the simulator's truth.
+#include <cstdlib>
+
+#include "play_scenario.h"
+#include "recharge_host.h"
+
+using namespace sim;
+
+namespace {
+
+constexpr uint32_t kShield = 102;  // 30 s
+
+void ExpectTrueNumber(const char *when)
+{
+    Expect(ShownSeconds(0) > 0 && std::abs(ShownSeconds(0) - TrueSecondsLeft(0)) <= 1,
+           "button 0 to show %d %s, found %d", TrueSecondsLeft(0), when, ShownSeconds(0));
+}
+
+} // namespace
+
+// The simulation goes on by a tick while the host updates button 0, after it drew the sweep:
+// the share is of the tick before the one the add-on reads after the update. The next frame,
+// in that same tick, draws a higher share: no rise within a tick, so the length learned per
+// tick stays, and the numbers with it.
+SCENARIO(recharge_tick_during_update)
+{
+    StartRechargeHost(ctx);
+    DefineAbility(kShield, 300);
+    SquadPlay &match = PlaySelectedSquad({kShield}, 3);
+    UseAbility(match.squad, kShield);
+    match.hud.PlayTicks(match.world, 10);
+    ExpectTrueNumber("before");
+    for (int round = 0; round < 3; ++round) {
+        TickDuringNextUpdate(match.world, 0);
+        match.hud.Frames(2);
+        ExpectTrueNumber("in the tick that went on during the update");
+        for (int tick = 0; tick < 5; ++tick) {
+            match.hud.PlayTicks(match.world, 1, 2);
+            ExpectTrueNumber("the ticks after");
+        }
+    }
+}
+
+// A stand between two looks of a sweep stepping per tick, let go again before the next: three
+// looks in a row off the exact line of the looks before them, all on one line within a tick's
+// phase. That is a change of course, no sign of a sweep drawn from the clock: the length the
+// squad's own steps gave stays (found by random play).
+SCENARIO(recharge_stand_off_three_lines)
+{
+    ExpectTruthThroughout(ctx, "ability 104 256; squad 0 1338 104:176;"
+                               "use 0 104; frames 1; select 0; play 3 1; tick 3; freeze 0 104 1; tick 1; play 1 1;"
+                               "tick 1; freeze 0 104 0; play 2 1; play 40 1");
+}
+
+// The game's 0.0 at the tick of a use, then two looks of the sweep stepping per tick: one step,
+// no length yet, so nothing taught for another squad with a length of its own (found by random
+// play).
+SCENARIO(recharge_start_look_teaches_nothing)
+{
+    ExpectTruthThroughout(ctx, "ability 108 122; squad 1 1287 108; squad 2 1327 108:84;"
+                               "tick 1; select 1; use 1 108; frames 1; play 2 1; select 0; use 0 108; frame 666;"
+                               "play 1 1; play 40 1");
+}
