@@ -9,29 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "looks_tell.h"
 #include "recharge/recharge_tracking.h"
 
 namespace {
-
-struct Looks {
-    std::vector<std::pair<uint32_t, float>> seen;
-    double low = 0.0, high = kUnboundedLength;
-
-    // True once they pin the time left at the last look within `ms` either way.
-    bool Take(uint32_t tick, float share, double ms)
-    {
-        for (const auto &before : seen) {
-            double rise = static_cast<double>(share) - before.second;
-            double rounding = (static_cast<double>(share) + before.second) * kShareRounding;
-            double ticks = static_cast<double>(tick) - before.first;
-            if (rise > rounding)
-                high = std::min(high, (ticks + 1) / (rise - rounding));
-            low = std::max(low, (ticks - 1) / (rise + rounding));
-        }
-        seen.emplace_back(tick, share);
-        return high < kUnboundedLength && (1.0 - share) * (high - low) * 0.5 * 100.0 <= ms;
-    }
-};
 
 struct FirstNumber {
     double addOn = 0.0, limit = 0.0;  // seconds of game time after the use
@@ -49,7 +30,7 @@ FirstNumber OneUse(double length, double framesPerSecond, bool even, uint32_t se
     double start = 100.0 + uniform();
     double gap = 10.0 / framesPerSecond;  // in ticks
     double time = start + uniform() * gap;
-    Looks looks;
+    LooksTell looks;
     FirstNumber first;
     uint32_t ms = 1000;
     for (; time < start + length - 1.0 && first.addOn == 0.0; time += even ? gap : 2.0 * gap * uniform()) {
@@ -69,8 +50,8 @@ FirstNumber OneUse(double length, double framesPerSecond, bool even, uint32_t se
         update.msPerTick = 100.0f;
         update.gameMs = tick * 100;
         update.drawing = true;
-        bool pinned = looks.Take(tick, share, kUnsureMs);
-        if (pinned && first.limit == 0.0)
+        looks.Look(tick, share);
+        if (looks.Pins(kUnsureMs) && first.limit == 0.0)
             first.limit = (time - start) / 10.0;
         if (DecideButton(tables, slot, update).numberDue)
             first.addOn = (time - start) / 10.0;

@@ -1,6 +1,7 @@
 // The tracking where the game draws the sweep from its clock, so that it moves between the
 // frames of one tick and a look's phase within its tick is unknown: every look counts, a number
 // comes as soon as the looks pin it, and none that the pair's own looks contradict.
+#include "looks_tell.h"
 #include "tracking_fixture.h"
 
 #include <algorithm>
@@ -26,47 +27,6 @@ struct ClockSweep {
     }
     float Share(double time) const { return static_cast<float>(Elapsed(time) / ticks); }
     double TicksLeft(double time) const { return (ticks - Elapsed(time)) / (time > changeAt ? rate : 1.0); }
-};
-
-// What the looks of one course tell, pair by pair: the lengths every pair of them allows, a
-// look at tick k drawn anywhere from k to k + 1. A look no length allows with the looks before
-// begins the set again.
-class LooksTell {
-public:
-    void Look(uint32_t tick, float share)
-    {
-        double low = low_, high = high_;
-        for (const Seen &before : seen_) {
-            double rise = static_cast<double>(share) - before.share;
-            double rounding = (static_cast<double>(share) + before.share) * kShareRounding;
-            double ticks = static_cast<double>(tick) - before.tick;
-            if (rise > rounding)
-                high = std::min(high, (ticks + 1) / (rise - rounding));
-            low = std::max(low, (ticks - 1) / (rise + rounding));
-        }
-        if (low > high) {
-            seen_.clear();
-            low = 0.0;
-            high = kUnboundedLength;
-        }
-        low_ = low;
-        high_ = high;
-        seen_.push_back(Seen{tick, share});
-    }
-    // The time left at the last look pinned within `ms` either way.
-    bool Pins(double ms) const
-    {
-        return high_ < kUnboundedLength && (1.0 - seen_.back().share) * (high_ - low_) * 0.5 * 100.0 <= ms;
-    }
-    bool Allows(double length) const { return low_ <= length && length <= high_; }
-
-private:
-    struct Seen {
-        uint32_t tick;
-        float share;
-    };
-    std::vector<Seen> seen_;
-    double low_ = 0.0, high_ = kUnboundedLength;
 };
 
 // Game times of the frames of a HUD at a pace: evenly at `perTick` frames a tick, or at random
