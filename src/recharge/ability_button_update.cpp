@@ -2,15 +2,16 @@
 
 #include "core/match_core.h"
 #include "patch/host_calls.h"
-#include "recharge/button_share.h"
-#include "recharge/number_drawing.h"
+#include "recharge/buttons/slot_table.h"
+#include "recharge/tracking/button_share.h"
+#include "recharge/drawing/number_drawing.h"
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_patches.h"
-#include "recharge/recharge_trace.h"
-#include "recharge/settings_edits.h"
-#include "recharge/update_watch.h"
-#include "recharge/widget_fields.h"
+#include "recharge/trace/recharge_trace.h"
+#include "recharge/settings/settings_edits.h"
+#include "recharge/tracking/update_watch.h"
+#include "recharge/buttons/widget_fields.h"
 #include "startup/text_log.h"
 
 extern "C" {

@@ -1,13 +1,13 @@
 #include "core/match_core.h"
 #include "patch/host_calls.h"
 #include "patch/host_profile.h"
-#include "recharge/button_share.h"
-#include "recharge/number_drawing.h"
+#include "recharge/buttons/slot_table.h"
+#include "recharge/drawing/number_drawing.h"
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
-#include "recharge/recharge_trace.h"
-#include "recharge/settings_edits.h"
-#include "recharge/widget_fields.h"
+#include "recharge/trace/recharge_trace.h"
+#include "recharge/settings/settings_edits.h"
+#include "recharge/buttons/widget_fields.h"
 
 namespace {
 

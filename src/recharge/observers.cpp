@@ -1,8 +1,9 @@
 #include <cstring>
 
 #include "patch/memory_probe.h"
-#include "recharge/button_share.h"
-#include "recharge/update_watch.h"
+#include "recharge/recharge_patches.h"
+#include "recharge/tracking/button_share.h"
+#include "recharge/tracking/update_watch.h"
 
 // These run on every host call of the patched code: no lock, no line, no allocation.
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "recharge/recharge_tracking.h"
+#include "recharge/tracking/recharge_tracking.h"
 
 extern "C" {
 // The hook entries placed in the host's virtual tables (in the stubs).

@@ -10,4 +10,8 @@ extern uint32_t g_hostReasons;
 // The stubs the recharge patches lead to.
 void SetProgressStub();
 void ReasonsStub();
+// What they call on every host SetProgress call and every reasons call of the ability button
+// update.
+void ObserveSetProgress(void *widget, float share);
+void ObserveReasons(const uint32_t *result);
 }

@@ -9,8 +9,8 @@
 #include "recharge/recharge_hooks.h"
 #include "recharge/recharge_lock.h"
 #include "recharge/recharge_patches.h"
-#include "recharge/settings_file_watch.h"
-#include "recharge/settings_in_force.h"
+#include "recharge/settings/settings_file_watch.h"
+#include "recharge/settings/settings_in_force.h"
 #include "startup/text_log.h"
 #include "quellin_version.h"
 

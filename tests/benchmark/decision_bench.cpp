@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "recharge/recharge_tracking.h"
+#include "recharge/tracking/recharge_tracking.h"
 
 namespace {
 

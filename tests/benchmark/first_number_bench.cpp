@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "looks_tell.h"
-#include "recharge/recharge_tracking.h"
+#include "recharge/tracking/recharge_tracking.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "fuzz_input.h"
-#include "recharge/number_estimate.h"
+#include "recharge/drawing/number_estimate.h"
 #include "startup/addon_paths.h"
 #include "startup/format_bounded.h"
 

@@ -5,7 +5,7 @@
 
 #include "fuzz_input.h"
 #include "movie/movie_value.h"
-#include "recharge/button_slots.h"
+#include "recharge/buttons/button_slots.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "fuzz_input.h"
-#include "recharge/recharge_tracking.h"
-#include "recharge/trace_lines.h"
-#include "recharge/update_watch.h"
+#include "recharge/tracking/recharge_tracking.h"
+#include "recharge/trace/trace_lines.h"
+#include "recharge/tracking/update_watch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "fuzz_ini.h"
-#include "recharge/number_copies.h"
-#include "recharge/recharge_settings.h"
+#include "recharge/drawing/number_copies.h"
+#include "recharge/settings/recharge_settings.h"
 #include "strtoul32.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -5,8 +5,8 @@
 
 #include "core/match_state.h"
 #include "fuzz_input.h"
-#include "recharge/number_estimate.h"
-#include "recharge/recharge_tracking.h"
+#include "recharge/drawing/number_estimate.h"
+#include "recharge/tracking/recharge_tracking.h"
 
 namespace {
 

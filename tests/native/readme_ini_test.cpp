@@ -1,7 +1,7 @@
 // The README's [Orvane] and [Quellin] examples, read as the game's ini functions read a file
 // (fake_ini.h): each must give exactly the values it documents.
 #include "clock/clock_settings.h"
-#include "recharge/recharge_settings.h"
+#include "recharge/settings/recharge_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "recharge/settings_file.h"
+#include "recharge/settings/settings_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "match_host.h"
 #include "recharge_host.h"
-#include "recharge/update_watch.h"
+#include "recharge/tracking/update_watch.h"
 #include "recharge_host.h"
 #include "siblings.h"
 
