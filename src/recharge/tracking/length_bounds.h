@@ -18,6 +18,24 @@ constexpr double kUnboundedLength = 1.0e300;
 // of a float's last place, whatever arithmetic the game draws it with.
 constexpr float kShareRounding = 4.8e-7f;
 
+// The lengths some looks allow; none while `high` is not above 0.
+struct LengthRange {
+    double low, high;
+};
+inline bool Known(const LengthRange &range)
+{
+    return range.high > 0.0;
+}
+inline bool Overlap(const LengthRange &a, const LengthRange &b)
+{
+    return !(a.low > b.high || b.low > a.high);
+}
+// What both allow.
+inline LengthRange Both(const LengthRange &a, const LengthRange &b)
+{
+    return LengthRange{a.low > b.low ? a.low : b.low, a.high < b.high ? a.high : b.high};
+}
+
 struct HullPoint {
     float share;
     float ticks;  // from the stretch's first tick

@@ -15,21 +15,6 @@ constexpr LengthRange kEveryLength{0.0, kUnboundedLength};
 // a stand of three ticks and more lies off its line within a tick's phase.
 constexpr int32_t kOffLineLooks = 8;
 
-bool Known(const LengthRange &range)
-{
-    return range.high > 0.0;
-}
-
-bool Overlap(const LengthRange &a, const LengthRange &b)
-{
-    return !(a.low > b.high || b.low > a.high);
-}
-
-LengthRange Both(const LengthRange &a, const LengthRange &b)
-{
-    return LengthRange{a.low > b.low ? a.low : b.low, a.high < b.high ? a.high : b.high};
-}
-
 // A range that pins a full recharge within what a number may be off by: only such a range
 // teaches the ability, so that the loose range of a squad with a length of its own never
 // narrows the others' length.
@@ -69,14 +54,6 @@ RechargeTrack *TrackToClaim(TrackingTables &tables, uint32_t nowMs)
     return oldestUsed;
 }
 
-RememberedDuration *EntryFor(TrackingTables &tables, uint32_t ability)
-{
-    for (int32_t i = 0; i < tables.rememberedCount; ++i)
-        if (tables.remembered[i].ability == ability)
-            return &tables.remembered[i];
-    return nullptr;
-}
-
 bool IsRuledOut(const RechargeTrack &track, uint32_t generation)
 {
     for (uint32_t ruled : track.ruledOut)
@@ -97,7 +74,7 @@ void RuleOut(RechargeTrack &track, uint32_t generation)
 // Whether the pair's looks ruled out a length its ability remembers.
 bool AnyRuledOut(TrackingTables &tables, const RechargeTrack &track)
 {
-    const RememberedDuration *entry = EntryFor(tables, track.ability);
+    const RememberedDuration *entry = RememberedFor(tables.remembered, track.ability);
     if (!entry)
         return false;
     for (const RememberedLength &kept : entry->lengths)
@@ -110,7 +87,7 @@ bool AnyRuledOut(TrackingTables &tables, const RechargeTrack &track)
 // allow; those they no longer allow are ruled out for the pair, whatever its later looks.
 const RememberedLength *Borrow(TrackingTables &tables, RechargeTrack &track, const LengthRange &allowed)
 {
-    RememberedDuration *entry = EntryFor(tables, track.ability);
+    RememberedDuration *entry = RememberedFor(tables.remembered, track.ability);
     if (!entry)
         return nullptr;
     const RememberedLength *best = nullptr;
@@ -142,7 +119,7 @@ void TakeOwn(RechargeTrack &track, const LengthRange &range)
 void Teach(TrackingTables &tables, RechargeTrack &track, const LengthRange &range, float msPerTick)
 {
     if (Sure(range, msPerTick))
-        RememberLength(tables, track.ability, range, &track.voted);
+        RememberLength(tables.remembered, track.ability, range, &track.voted);
 }
 
 void StartLine(RechargeTrack &track, float u, uint32_t tick)
@@ -187,7 +164,7 @@ void StartStretch(RechargeTrack &track, float u, uint32_t earliest, uint32_t tic
 void SweepMovesInTick(TrackingTables &tables, float msPerTick)
 {
     tables.sweepMovesInTick = 1;
-    tables.rememberedCount = 0;
+    tables.remembered.count = 0;
     for (RechargeTrack &track : tables.tracks) {
         if (!track.key)
             continue;
@@ -216,7 +193,7 @@ void Rise(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earlie
         taken = look == HullLook::Taken;
         if (!taken) {
             if (moves && look == HullLook::Ahead && Known(track.own)) {
-                if (const RememberedDuration *entry = EntryFor(tables, track.ability))
+                if (const RememberedDuration *entry = RememberedFor(tables.remembered, track.ability))
                     for (const RememberedLength &kept : entry->lengths)
                         if (Known(kept.range) && Overlap(kept.range, track.own))
                             RuleOut(track, kept.generation);
@@ -372,42 +349,6 @@ UpdateReasons ReadUpdateReasons(const ReasonList &reasons, const UpdateWatch &wa
     out.gameShare = out.recharging && watch.maxShare > 0.0f ? watch.maxShare : -1.0f;
     out.startDrawn = out.recharging && !(watch.maxShare > 0.0f) && watch.calls > 0 && watch.lastCallShare == 0.0f;
     return out;
-}
-
-const RememberedDuration *RememberedFor(const TrackingTables &tables, uint32_t ability)
-{
-    for (int32_t i = 0; i < tables.rememberedCount; ++i)
-        if (tables.remembered[i].ability == ability)
-            return &tables.remembered[i];
-    return nullptr;
-}
-
-void RememberLength(TrackingTables &tables, uint32_t ability, const LengthRange &range, int32_t *voted)
-{
-    RememberedDuration *entry = EntryFor(tables, ability);
-    if (!entry) {
-        int32_t at = tables.rememberedCount < kRememberedCount ? tables.rememberedCount++ : ability % kRememberedCount;
-        entry = &tables.remembered[at];
-        *entry = RememberedDuration{};
-        entry->ability = ability;
-    }
-    for (RememberedLength &kept : entry->lengths) {
-        if (Known(kept.range) && Overlap(kept.range, range)) {
-            kept.range = Both(kept.range, range);
-            if (!*voted)
-                ++kept.votes;
-            *voted = 1;
-            return;
-        }
-    }
-    RememberedLength *place = nullptr;
-    for (RememberedLength &kept : entry->lengths)
-        if (!place && !Known(kept.range))
-            place = &kept;
-    if (!place)
-        place = entry->lengths[1].votes <= entry->lengths[0].votes ? &entry->lengths[1] : &entry->lengths[0];
-    *place = RememberedLength{range, 1, ++tables.generations};
-    *voted = 1;
 }
 
 Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpdate &update)

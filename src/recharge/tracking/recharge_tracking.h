@@ -3,31 +3,12 @@
 
 #include "recharge/buttons/button_slots.h"
 #include "recharge/tracking/length_bounds.h"
+#include "recharge/tracking/remembered_lengths.h"
 #include "recharge/tracking/update_watch.h"
 
 // Recharges followed per ability and owner, so that a squad selected again shows its
 // recharge where it stands, and the lengths of a full recharge its squads taught each ability,
 // so that another squad with the same ability gets a number from its first share.
-
-// The lengths (ticks per share) some looks allow; none while `high` is not above 0.
-struct LengthRange {
-    double low, high;
-};
-
-// A length remembered for an ability: what the stretches of the squads that agree on it allow
-// together, and how many stretches taught it. Each remembered length has a generation of its
-// own, so that a squad whose looks ruled one out knows it again.
-struct RememberedLength {
-    LengthRange range;
-    int32_t votes;
-    uint32_t generation;
-};
-// Two per ability: the squads of most, and those with a length of their own (an upgrade).
-constexpr int kRememberedLengths = 2;
-struct RememberedDuration {
-    uint32_t ability;
-    RememberedLength lengths[kRememberedLengths];
-};
 
 // What is known of one owner's recharge of one ability. The remaining time rests on the
 // length of a full recharge at the rate the sweep moves now: while the game draws the sweep it
@@ -64,13 +45,10 @@ struct RechargeTrack {
 };
 
 constexpr int kTrackCount = 96;
-constexpr int kRememberedCount = 48;
 
 struct TrackingTables {
     RechargeTrack tracks[kTrackCount];
-    RememberedDuration remembered[kRememberedCount];
-    int32_t rememberedCount;
-    uint32_t generations;
+    RememberedLengths remembered;
     // 1 once a share rose between two looks of one tick: the game draws the sweep from its
     // clock, not per tick, and a look's place within its tick is not known.
     int32_t sweepMovesInTick;
@@ -133,15 +111,6 @@ constexpr uint32_t kStandSeenTicks = 4;
 // A number whose length may be off by so much that the remaining time may be off by more than
 // this is not shown: with the rounding of the seconds and a tick's phase it stays within one.
 constexpr float kUnsureMs = 700.0f;
-
-// The lengths remembered for an ability, null when none.
-const RememberedDuration *RememberedFor(const TrackingTables &tables, uint32_t ability);
-// Teaches the ability a range that the looks of one stretch allow, pinned closely enough for a
-// number. A remembered length it overlaps is narrowed to what both allow, and counted as taught
-// by one more stretch (once per stretch: *voted); one it overlaps none of takes a free place,
-// else the place of the length fewer stretches taught (a squad with a length of its own, or a
-// length that mixed two courses).
-void RememberLength(TrackingTables &tables, uint32_t ability, const LengthRange &range, int32_t *voted);
 
 // Whether the tick count fell back far enough to mean a new match.
 bool NewMatchBegun(int32_t tick, int32_t lastSeenTick);

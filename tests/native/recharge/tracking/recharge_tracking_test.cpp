@@ -438,11 +438,11 @@ TEST(RememberedDurations, NarrowedByAgreeingStretchesASecondLengthAndOverwritten
     auto teach = [&](uint32_t ability, double low, double high, bool newStretch = true) {
         if (newStretch)
             voted = 0;
-        RememberLength(tables, ability, LengthRange{low, high}, &voted);
+        RememberLength(tables.remembered, ability, LengthRange{low, high}, &voted);
     };
     for (uint32_t ability = 1; ability <= kRememberedCount; ++ability)
         teach(ability, ability - 0.5, ability + 0.5);
-    const RememberedDuration &five = *RememberedFor(tables, 5);
+    const RememberedDuration &five = *RememberedFor(tables.remembered, 5);
     teach(5, 4.9, 5.3);
     EXPECT_DOUBLE_EQ(five.lengths[0].range.low, 4.9);
     EXPECT_DOUBLE_EQ(five.lengths[0].range.high, 5.3);
@@ -460,10 +460,10 @@ TEST(RememberedDurations, NarrowedByAgreeingStretchesASecondLengthAndOverwritten
     teach(5, 20.0, 20.1);
     EXPECT_DOUBLE_EQ(Middle(five.lengths[0].range), 20.05) << "a third replaces the one fewer taught";
     EXPECT_NE(five.lengths[0].generation, second);
-    EXPECT_EQ(tables.rememberedCount, kRememberedCount);
+    EXPECT_EQ(tables.remembered.count, kRememberedCount);
     teach(100, 9.0, 9.02);  // 100 mod 48 = 4
     EXPECT_DOUBLE_EQ(TaughtLength(tables, 100), 9.01);
-    EXPECT_EQ(tables.remembered[4].ability, 100u);
+    EXPECT_EQ(tables.remembered.entries[4].ability, 100u);
 }
 
 TEST(NewMatch, TickFallingByMoreThanTen)
@@ -487,7 +487,7 @@ TEST(NewMatch, ForgetsEverythingAndMarksVisibleNumbers)
     slots[2].exact = 1;
     slots[2].heldSeconds = 12;
     tables.tracks[0].key = 9;
-    tables.rememberedCount = 3;
+    tables.remembered.count = 3;
     EXPECT_EQ(ForgetRecharges(slots, tables), 2);
     EXPECT_EQ(slots[2].places[0].shown, -1);
     EXPECT_EQ(slots[2].places[0].movie, &movie);
@@ -498,7 +498,7 @@ TEST(NewMatch, ForgetsEverythingAndMarksVisibleNumbers)
     EXPECT_EQ(slots[2].exact, 0);
     EXPECT_EQ(slots[2].heldSeconds, 0);
     EXPECT_EQ(tables.tracks[0].key, 0u);
-    EXPECT_EQ(tables.rememberedCount, 0);
+    EXPECT_EQ(tables.remembered.count, 0);
 }
 
 TEST_F(Tracking, ALengthFarBeyondAnHourShowsNothing)

@@ -178,7 +178,7 @@ TEST_F(SweepFromClock, ARateChangeEndsTheOldNumber)
 TEST_F(SweepFromClock, ALengthNobodyRunsAtIsReplaced)
 {
     int32_t voted = 0;
-    RememberLength(tables, 7, LengthRange{3187.1, 3199.9}, &voted);
+    RememberLength(tables.remembered, 7, LengthRange{3187.1, 3199.9}, &voted);
     for (uint32_t owner = 2; owner <= 6; ++owner) {
         ClockSweep sweep{1000.0 * owner + 0.3, 3000.0};
         LooksTell tell;

@@ -13,7 +13,7 @@ inline double Middle(const LengthRange &range)
 // The length the ability remembers that most stretches taught; 0 when none.
 inline double TaughtLength(const TrackingTables &tables, uint32_t ability)
 {
-    const RememberedDuration *remembered = RememberedFor(tables, ability);
+    const RememberedDuration *remembered = RememberedFor(tables.remembered, ability);
     if (!remembered)
         return 0.0;
     const RememberedLength &first = remembered->lengths[0], &second = remembered->lengths[1];
