@@ -38,10 +38,13 @@ for i in "${!halves[@]}"; do
   cat "$out/$i"
   grep -q '^passed: ' "$out/$i" || status=1
 done
-# The sums of the halves' figures lines.
+# The sums of the halves' figures lines (each number in its place: see DescribeFigures).
 grep -h '^random play from seed' "$out"/* | sed -E 's/[^0-9]+/ /g' | awk '
-  { matches += $2; frames += $3; compared += $4; unknowable += $5; violations += $6 }
-  END { printf "all: %d matches, %d frames, %d numbers compared with the truth, %d button frames nobody could know, %d violations\n",
-        matches, frames, compared, unknowable, violations }'
+  { for (i = 2; i <= 14; ++i) sum[i] += $i }
+  END { printf "all: %d matches, %d frames, %d numbers compared with the truth, %d button frames nobody could know " \
+               "(%d unseen changes, %d stale lengths, %d before a rise within a tick, %d mixed looks, %d other lengths, " \
+               "%d unsure stands), %d numbers due, %d of them missing (%.3f%%), %d violations\n",
+        sum[2], sum[3], sum[4], sum[5], sum[6], sum[7], sum[8], sum[9], sum[10], sum[11], sum[12], sum[13],
+        sum[12] ? 100 * sum[13] / sum[12] : 0, sum[14] }'
 rm -rf "$out"
 exit $status

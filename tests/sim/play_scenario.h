@@ -10,8 +10,8 @@
 namespace sim {
 
 // Starts the recharge host with the global buttons and these settings, plays the match, and
-// fails on the first fault, and, unless `anyNumbers` is false, when no number was shown to
-// compare.
+// fails on the first fault, when more than one in a thousand due numbers were missing, and,
+// unless `anyNumbers` is false, when no number was shown to compare.
 void ExpectTruthThroughout(const Context &ctx, const std::string &text, const PlaySettings &settings = PlaySettings(),
                            bool anyNumbers = true);
 

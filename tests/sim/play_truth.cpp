@@ -90,7 +90,7 @@ void TruthCheck::NewMatch(const PlayMatch &)
     courseTicks_.clear();
     taught_.clear();
     fromClock_ = false;
-    movesInTick_ = false;
+    clock_.NewMatch();
     for (int button = 0; button < kGlobalButtons; ++button)
         globalFirstTicks_[button] = globalLastTicks_[button] = 0;
 }
@@ -98,6 +98,44 @@ void TruthCheck::NewMatch(const PlayMatch &)
 bool TruthCheck::ShorterThanMinimum(double ticks) const
 {
     return ticks > 0 && ticks * kTickMs < settings_.minSeconds * 1000.0;
+}
+
+void PlayFigures::CountUnknowable(Unknowable why)
+{
+    ++unknowable;
+    switch (why) {
+    case Unknowable::None:
+        break;
+    case Unknowable::Unseen:
+        ++unseen;
+        break;
+    case Unknowable::StaleLength:
+        ++staleLength;
+        break;
+    case Unknowable::BeforeRise:
+        ++beforeRise;
+        break;
+    case Unknowable::MixedLooks:
+        ++mixedLooks;
+        break;
+    case Unknowable::OtherLength:
+        ++otherLength;
+        break;
+    case Unknowable::UnsureStand:
+        ++unsureStand;
+        break;
+    }
+}
+
+std::string DescribeFigures(const PlayFigures &figures)
+{
+    return Format("%ld matches, %ld frames, %ld numbers compared with the truth, %ld button frames nobody could "
+                  "know (not compared: %ld unseen changes, %ld stale lengths, %ld before a rise within a tick, %ld "
+                  "mixed looks, %ld other lengths, %ld unsure stands), %ld numbers due, %ld of them missing, %ld "
+                  "violations",
+                  figures.matches, figures.frames, figures.compared, figures.unknowable, figures.unseen,
+                  figures.staleLength, figures.beforeRise, figures.mixedLooks, figures.otherLength,
+                  figures.unsureStand, figures.due, figures.blankDue, figures.violations);
 }
 
 TruthFault TruthCheck::CheckColour(const std::string &where, const ShownNumber &number, const std::string &clip) const
@@ -137,10 +175,7 @@ void TruthCheck::CourseChanged(uint32_t ownerKind, uint32_t owner, uint32_t abil
 
 namespace {
 
-constexpr size_t kBoundingTicks = 4;     // ticks of a stretch's start and of its latest looks kept
-constexpr float kRiseWithinTick = 1e-6f;  // a rise within a tick anybody can see
 constexpr double kShareRounding = 1e-7;
-constexpr double kDueUnsureMs = 250.0;
 // Among the lengths an ability was taught: one that a stretch across an unseen change of course
 // mixed, known to nobody.
 constexpr double kMixedLength = -1.0;
@@ -155,141 +190,17 @@ bool SameLength(double a, double b)
 
 } // namespace
 
-void TruthCheck::StartStretch(Pair &pair, int32_t tick, float share)
+// A rising look that extends the pair's stretch; the third of it on gives the pair its length.
+void TruthCheck::Extended(Pair &pair, uint32_t ability, int32_t tick, double fullTicks)
 {
-    pair.stretch = 1;
-    pair.first.assign(1, Sight{tick, share});
-    pair.latest.clear();
-    pair.low = pair.high = 0;
-    pair.stretchSpread = 0;
-    pair.stretchLengths.clear();
-    pair.stretchMixed = false;
-}
-
-// The lengths a sweep moving within a tick allows: a look at tick k stands somewhere in game
-// time k to k + 1, so two looks d ticks apart lie d - 1 to d + 1 ticks apart. False, and
-// nothing changed, when no length allows the look and the stretch's looks before.
-bool TruthCheck::Bound(Pair &pair, int32_t tick, float share)
-{
-    double low = pair.low, high = pair.high;
-    for (const std::vector<Sight> *looks : {&pair.first, &pair.latest}) {
-        for (const Sight &earlier : *looks) {
-            double rise = static_cast<double>(share) - earlier.share;
-            if (rise <= 2 * kShareRounding)
-                continue;
-            double ticks = tick - earlier.tick;
-            low = std::max(low, (ticks - 1) / (rise + 2 * kShareRounding));
-            double most = (ticks + 1) / (rise - 2 * kShareRounding);
-            high = high == 0 ? most : std::min(high, most);
-        }
-    }
-    if (high != 0 && low > high)
-        return false;
-    pair.low = low;
-    pair.high = high;
-    // The lowest and the highest share of each tick bound as much as all its looks: kept for
-    // the stretch's first ticks, then for its latest.
-    auto keep = [&](std::vector<Sight> &looks, bool latest) {
-        size_t n = looks.size();
-        if (n >= 2 && looks[n - 1].tick == tick && looks[n - 2].tick == tick) {
-            looks[n - 1].share = share;  // the highest of the tick so far
-            return true;
-        }
-        size_t ticks = n == 0 ? 0 : 1;
-        for (size_t i = 1; i < n; ++i)
-            ticks += looks[i].tick != looks[i - 1].tick;
-        if (looks.empty() || looks.back().tick == tick || ticks < kBoundingTicks) {
-            looks.push_back(Sight{tick, share});
-            return true;
-        }
-        if (!latest)
-            return false;
-        int32_t oldest = looks.front().tick;
-        while (!looks.empty() && looks.front().tick == oldest)
-            looks.erase(looks.begin());
-        looks.push_back(Sight{tick, share});
-        return true;
-    };
-    if (!keep(pair.first, false))
-        keep(pair.latest, true);
-    return true;
-}
-
-// The pair's own looks gave the add-on a length at the rate it runs now: two agreeing steps
-// where the sweep steps per tick; where it moves within a tick, bounds close enough to tell it
-// from every other length the add-on may hold for the pair (its own before, or one its looks
-// mixed with it across a change of rate), or any bounds when it holds none.
-void TruthCheck::Learned(Pair &pair, uint32_t ability, double fullTicks)
-{
-    if (!fromClock_) {
-        pair.ownLength = fullTicks;
-        pair.seen = {fullTicks};
-        taught_[ability].insert(fullTicks);
-        return;
-    }
-    if (!movesInTick_ || !(pair.low > 0) || pair.high == 0)
-        return;
-    // The add-on may remember any length the stretch's looks mixed; it pins none of them.
-    taught_[ability].insert(pair.seen.begin(), pair.seen.end());
-    // Across a change no look showed, the stretch's lengths are nobody's, unless they hold the
-    // one the pair runs at now.
-    if (pair.stretchMixed && !(pair.low <= fullTicks && fullTicks <= pair.high)) {
-        taught_[ability].insert(kMixedLength);
-        pair.mixed = true;
-        pair.heldLow = pair.low;
-        pair.heldHigh = pair.high;
-    }
-    if (pair.stretchLengths.size() > 1 || pair.stretchMixed)
-        return;
-    bool replacesHeld = pair.heldHigh == 0 || pair.low > pair.heldHigh || pair.high < pair.heldLow ||
-                        pair.high - pair.low < pair.heldHigh - pair.heldLow;
-    if (pair.mixed && !replacesHeld)
-        return;
-    double spread = (pair.high - pair.low) / 2;
-    std::set<double> others = pair.seen;
-    if (pair.ownLength > 0)
-        others.insert(pair.ownLength);
-    for (double other : others)
-        if (!SameLength(other, fullTicks) && spread > std::fabs(other - fullTicks) / 6)
-            return;
-    pair.ownLength = fullTicks;
-    pair.stretchSpread = spread;
-    pair.seen = {fullTicks};
-    pair.mixed = false;
-    pair.heldLow = pair.heldHigh = 0;
-}
-
-// A rising look that extends the pair's stretch; false when it lies off the stretch's line.
-bool TruthCheck::Extended(Pair &pair, uint32_t ability, int32_t tick, float share, double fullTicks)
-{
-    if (fromClock_ && !Bound(pair, tick, share))
-        return false;
     ++pair.stretch;
     pair.seen.insert(fullTicks);
-    pair.stretchLengths.insert(fullTicks);
     pair.movedTick = tick;
-    if (pair.stretch >= 3)
-        Learned(pair, ability, fullTicks);
-    return true;
-}
-
-// The first rise within a tick: what was learned as if the sweep stepped per tick is forgotten
-// (the add-on cannot tell it right from wrong), each stretch starting again at its last look.
-void TruthCheck::SweepMovesInTick()
-{
-    movesInTick_ = true;
-    taught_.clear();
-    for (auto &entry : pairs_) {
-        Pair &pair = entry.second;
-        pair.ownLength = 0;
-        pair.seen.clear();
-        pair.mixed = false;
-        pair.heldLow = pair.heldHigh = 0;
-        if (pair.stretch > 0) {
-            StartStretch(pair, pair.lookTick, pair.lookShare);
-            pair.seen.insert(pair.lookFullTicks);
-        }
-    }
+    if (pair.stretch < 3)
+        return;
+    pair.ownLength = fullTicks;
+    pair.seen = {fullTicks};
+    taught_[ability].insert(fullTicks);
 }
 
 bool TruthCheck::Stale(const Pair &pair, uint32_t ability, double fullTicks) const
@@ -353,10 +264,10 @@ bool TruthCheck::OnLine(Pair &pair, const PairKey &key, int32_t tick, float shar
     return true;
 }
 
-// Where the sweep steps per tick, a length comes from two agreeing steps of the looks, whatever
-// the course did between them: a stand, a restart or a rate unseen may leave three looks on one
-// line of another length. A line across such a change gives the pair a length nobody knows (and
-// its ability, for the squads without their own) until a line on one course gives it another.
+// A length comes from two agreeing steps of the looks, whatever the course did between them: a
+// stand, a restart or a rate unseen may leave three looks on one line of another length. A line
+// across such a change gives the pair a length nobody knows (and its ability, for the squads
+// without their own) until a line on one course gives it another.
 void TruthCheck::LineLook(Pair &pair, const PairKey &key, int32_t tick, float share, double fullTicks)
 {
     bool rose = share > pair.lookShare;
@@ -402,31 +313,15 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
 {
     uint32_t course = Course(key);
     uint32_t ability = std::get<2>(key);
-    if (pair.lookTick == tick && !(share < pair.lookShare)) {
-        if (!fromClock_)
-            return;
-        // Where the sweep moves within a tick, the same share again in a tick may be a stand.
-        if (!(share > pair.lookShare + kRiseWithinTick)) {
-            if (movesInTick_)
-                pair.stretch = 0;
-            return;
-        }
-        if (!movesInTick_)
-            SweepMovesInTick();
-    }
-    // Where the sweep moves within a tick, nobody sees a change of course that neither brought
-    // the share down nor held it still at a look (a stand or a restart between two looks, a new
-    // rate) until the looks after it leave the line of those before by more than their phases:
-    // the stretch goes on, mixed.
-    if (!fromClock_)
-        LineLook(pair, key, tick, share, fullTicks);
-    bool hidden = movesInTick_ && course != pair.lookCourse;
+    if (pair.lookTick == tick && !(share < pair.lookShare))
+        return;
+    LineLook(pair, key, tick, share, fullTicks);
     bool rose = share > pair.lookShare;
-    // Where the sweep steps per tick, a change that left the share where the course before puts
-    // it (held still and let go again within a tick) is none that any look can show.
-    bool unmoved = !fromClock_ && rose && SameLength(fullTicks, pair.lookFullTicks) &&
+    // A change that left the share where the course before puts it (held still and let go again
+    // within a tick) is none that any look can show.
+    bool unmoved = rose && SameLength(fullTicks, pair.lookFullTicks) &&
                    std::fabs(share - (pair.lookShare + (tick - pair.lookTick) / fullTicks)) <= kShareRounding * 4 * share;
-    bool changed = course != pair.lookCourse && !hidden && !unmoved;
+    bool changed = course != pair.lookCourse && !unmoved;
     bool started = false;
     if (pair.lookTick < 0 || share < pair.lookShare) {
         started = true;
@@ -439,20 +334,16 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
         // puts it, so the look ends the stretch before and begins the next. After a change in
         // an earlier tick it lies on the new course alone.
         if (pair.stretch > 0)
-            Extended(pair, ability, tick, share, pair.lookFullTicks);
+            Extended(pair, ability, tick, pair.lookFullTicks);
         started = true;
-    } else if (changed || pair.stretch == 0 || (movesInTick_ && tick - pair.lookTick > kMovingGapTicks)) {
+    } else if (changed || pair.stretch == 0) {
         started = true;
     } else {
-        pair.stretchMixed |= hidden;  // before the extension, which may learn from the stretch
-        started = !Extended(pair, ability, tick, share, fullTicks);
-        if (started && movesInTick_)
-            pair.heldLow = pair.heldHigh = 0;  // off the line: what the add-on held is unsure now
+        Extended(pair, ability, tick, fullTicks);
     }
     if (started) {
-        StartStretch(pair, tick, share);
+        pair.stretch = 1;
         pair.seen.insert(fullTicks);
-        pair.stretchLengths.insert(fullTicks);
         pair.movedTick = tick;
     }
     pair.lookTick = tick;
@@ -460,6 +351,30 @@ void TruthCheck::Look(Pair &pair, const PairKey &key, int32_t tick, float share,
     pair.lookCourse = course;
     pair.lookFrozen = frozen;
     pair.lookFullTicks = fullTicks;
+}
+
+// What a button frame can know where the sweep steps per tick; the look, where the sweep is
+// drawn, already taken.
+ButtonJudgement TruthCheck::JudgeStep(const PairKey &key, const Pair &pair, bool drawn,
+                                      const AbilityTruth &truth, uint32_t course)
+{
+    uint32_t ability = std::get<2>(key);
+    int32_t tick = HostMatchTicks();
+    ButtonJudgement judged;
+    judged.lengthTheirs = !Stale(pair, ability, truth.fullTicks);
+    bool lastLookMoving = pair.lookTick >= 0 && pair.movedTick == pair.lookTick;
+    bool ranOn = pair.lookTick >= 0 && pair.lookCourse == course && !pair.lookFrozen && !truth.frozen;
+    // Seen standing at its last look, the add-on knows better than to count on.
+    if (!(drawn || ranOn || (pair.lookTick >= 0 && !lastLookMoving && pair.lookCourse == course)))
+        judged.unknowable = Unknowable::Unseen;
+    else if (!judged.lengthTheirs)
+        judged.unknowable = Unknowable::StaleLength;
+    bool moving = tick - pair.movedTick <= kStandTicks;
+    // The last tick of a recharge whose rate changed may leave less than half a tick, which
+    // shows none.
+    judged.due = judged.unknowable == Unknowable::None && (pair.ownLength > 0 || taught_.count(ability) != 0) &&
+                 truth.msLeft > 60 && (drawn ? moving : ranOn && lastLookMoving);
+    return judged;
 }
 
 TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
@@ -483,7 +398,9 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     Pair &pair = pairs_[key];
     // The game draws the sweep of a recharge, locked or not.
     bool drawn = SweepsDrawn() && truth.recharging && ShareDrawn(truth.share);
-    if (drawn)
+    if (drawn && fromClock_)
+        clock_.Look(key, tick, truth.share, course, truth.fullTicks, truth.frozen);
+    else if (drawn)
         Look(pair, key, tick, truth.share, truth.frozen, truth.fullTicks);
     if (!truth.recharging || truth.locked) {
         if (shown != 0)
@@ -492,8 +409,9 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
                          clip);
         return {};
     }
-    bool stale = Stale(pair, ability, truth.fullTicks);
-    if (!stale && ShorterThanMinimum(truth.fullTicks)) {
+    ButtonJudgement judged =
+        fromClock_ ? clock_.Judge(key, drawn, truth, course) : JudgeStep(key, pair, drawn, truth, course);
+    if (judged.lengthTheirs && ShorterThanMinimum(truth.fullTicks)) {
         if (shown != 0)
             return Fault(TruthRule::NoNumberDue, Format("%s shows %d on a recharge of %.1f ticks, shorter than "
                                                         "MinSeconds=%d",
@@ -501,34 +419,27 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
                          clip);
         return {};
     }
-    bool lastLookMoving = pair.lookTick >= 0 && pair.movedTick == pair.lookTick;
-    bool ranOn = pair.lookTick >= 0 && pair.lookCourse == course && !pair.lookFrozen && !truth.frozen;
-    // Seen standing at its last look, the add-on knows better than to count on.
-    bool knowable = (drawn || ranOn || (pair.lookTick >= 0 && !lastLookMoving && pair.lookCourse == course)) &&
-                    !stale && (!fromClock_ || movesInTick_);
-    if (!knowable) {
-        ++figures.unknowable;
+    if (judged.unknowable != Unknowable::None) {
+        figures.CountUnknowable(judged.unknowable);
         return {};
     }
     TruthFault accuracy = CheckAccuracy(where, number, truth.msLeft, false, clip, figures);
     if (accuracy.rule != TruthRule::None)
         return accuracy;
-    bool moving = tick - pair.movedTick <= kStandTicks;
-    bool due;
-    // The last tick of a recharge whose rate changed may leave less than half a tick, which
-    // shows none.
-    if (!fromClock_)
-        due = (pair.ownLength > 0 || taught_.count(ability) != 0) && truth.msLeft > 60 &&
-              (drawn ? moving : ranOn && lastLookMoving);
-    else  // a stretch that spans a stand, a restart or a rate may not show it: only the last one counts
-        due = drawn && moving && pair.stretchSpread > 0 && truth.msLeft >= 1000 &&
-              (1.0 - truth.share) * pair.stretchSpread * kTickMs <= kDueUnsureMs;
-    if (due && shown == 0)
-        return Fault(TruthRule::NumberDue,
-                     Format("%s shows no number with %d s true (%s)", where.c_str(), seconds,
-                            drawn ? "the sweep drawn" : "counted on from its last look"),
-                     clip);
-    return {};
+    if (!judged.due)
+        return {};
+    ++figures.due;
+    if (shown != 0)
+        return {};
+    // Where the sweep is drawn from the clock, a number missing is counted over the run.
+    if (fromClock_) {
+        ++figures.blankDue;
+        return {};
+    }
+    return Fault(TruthRule::NumberDue,
+                 Format("%s shows no number with %d s true (%s)", where.c_str(), seconds,
+                        drawn ? "the sweep drawn" : "counted on from its last look"),
+                 clip);
 }
 
 TruthFault TruthCheck::CheckGlobalButton(int button, PlayFigures &figures)

@@ -4,13 +4,14 @@
 //    button, within two tenths on an ability button, whose whole seconds above them may stand
 //    for a time within two tenths of the truth;
 // 2. no number on a button whose ability is not recharging, or is locked;
-// 3. a number is shown as soon as the add-on can know it: a length right for the pair is
-//    known (two agreeing steps of its own at the rate it runs now, or, without them, every
-//    length its ability was taught in this match is the pair's) and either the game draws the
-//    sweep now, moving within the last 15 ticks, or the sweep was last seen moving on this
-//    recharge and the recharge ran on as it was since. Where the game draws the sweep from its
-//    clock, a step says little: a number is due once the pair's own looks pin its length so
-//    that the remaining time is known to a quarter of a second.
+// 3. a number is shown as soon as the add-on can know it. Where the sweep steps per tick: a
+//    length right for the pair is known (two agreeing steps of its own at the rate it runs now,
+//    or, without them, every length its ability was taught in this match is the pair's) and
+//    either the game draws the sweep now, moving within the last 15 ticks, or the sweep was last
+//    seen moving on this recharge and the recharge ran on as it was since. Where the game draws
+//    the sweep from its clock, once the looks pin the time left within half a second
+//    (play_clock_truth.h); a frame there without a due number is counted, and a run of them
+//    fails when more than one in a thousand due numbers were missing;
 // 4. a number at or under SoonSeconds is in SoonColor and at SoonSize (DigitSize's while it is
 //    0), one above it in Color, or in the game's own colour of the count text while Color is
 //    FFFFFF, and at DigitSize;
@@ -19,16 +20,13 @@
 //    not hold there.
 // Nobody can know the remaining time where the sweep is not drawn and the recharge changed
 // course since it was last seen (a stand, a restart, a new use or rate the add-on never saw);
-// where the pair's looks lie on one line across a change of course that none of them showed,
-// until a line on one course gives the pair (and its ability) a length;
-// where the length the add-on may hold is not the pair's (its rate changed and its own looks
-// do not yet show the new one beyond their noise, or it has none and its ability was taught
-// other lengths by other squads); and, where the game draws the sweep from its clock, until a
-// share rose within a tick (before, it cannot be told from a sweep stepping per tick at
-// another rate), and after a change of course that no look showed (a stand, a restart or a
-// rate between two looks whose shares still rise: within their phases the looks may lie on one
-// line that neither course runs on) until a stretch of looks after it gives the pair a length.
-// Rule 1 is not held there, and those frames are counted apart.
+// and, where the sweep steps per tick, where the pair's looks lie on one line across a change of
+// course that none of them showed, until a line on one course gives the pair (and its ability) a
+// length; where the length the add-on may hold is not the pair's (its rate changed and its own
+// looks do not yet show the new one beyond their noise, or it has none and its ability was taught
+// other lengths by other squads). Where the game draws the sweep from its clock,
+// play_clock_truth.h says. Rule 1 is not held there, and those frames are counted apart, each
+// with its reason.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "play_clock_truth.h"
 #include "play_match.h"
 #include "recharge_host.h"
 
@@ -48,17 +47,23 @@ namespace sim {
 constexpr int kStandTicks = 15;
 // A share seen unchanged after a longer gap than this may be another recharge's.
 constexpr int kStandSeenTicks = 4;
-// Where the sweep moves within a tick, a look after a longer gap than this may follow a stand
-// that its phase hides.
-constexpr int kMovingGapTicks = 2;
 
 struct PlayFigures {
     long matches = 0;
     long frames = 0;
-    long compared = 0;    // numbers shown and compared with the truth
-    long unknowable = 0;  // button frames nobody could know, not compared
+    long compared = 0;  // numbers shown and compared with the truth
+    long due = 0;       // button frames where a number was due
+    long blankDue = 0;  // of them, where the sweep is drawn from the clock, without a number
+    // Button frames nobody could know, not compared: their sum, and by why (Unknowable).
+    long unknowable = 0;
+    long unseen = 0, staleLength = 0, beforeRise = 0, mixedLooks = 0, otherLength = 0, unsureStand = 0;
     long violations = 0;
+    // A run with more due numbers missing than this fails.
+    bool TooManyBlank() const { return blankDue * 1000 > due; }
+    void CountUnknowable(Unknowable why);
 };
+// Every figure, as random play reports them.
+std::string DescribeFigures(const PlayFigures &figures);
 
 // The [Quellin] values a match is played with; the defaults unless given.
 struct PlaySettings {
@@ -102,45 +107,32 @@ private:
         uint32_t lookCourse = 0;
         bool lookFrozen = false;
         int32_t movedTick = -1;
-        int stretch = 0;  // rising looks of the stretch the last look ends
-        // Where the sweep moves within a tick: the lowest and highest share of the stretch's
-        // first and latest ticks, and the lengths all its looks allow.
-        std::vector<Sight> first, latest;
-        double low = 0, high = 0;  // high 0: no bound yet
-        double stretchSpread = 0;  // how closely the stretch pinned the length it runs at; 0 not
+        int stretch = 0;           // rising looks of the stretch the last look ends
         double lookFullTicks = 0;  // the pair's length when it was last looked at
         double ownLength = 0;      // the length the add-on has from the pair's own looks; 0 none
         // The lengths the pair's sweep was seen moving at since: what the add-on may have
         // measured from its looks, a length between them where its looks span a change of rate.
         std::set<double> seen;
-        std::set<double> stretchLengths;  // the lengths the stretch's looks were taken at
-        // Where the sweep moves within a tick: the stretch spans a change of course that no look
-        // showed (a stand, a restart, a rate), so that the lengths it allows may be neither
-        // course's; and the add-on may hold such lengths, not the pair's, until a stretch on one
-        // course gives it others (where the sweep steps per tick, the line's lengths alike).
-        bool stretchMixed = false;
+        // A line across a change of course that no look showed gave the add-on a length no
+        // course ran at, which it may hold, not the pair's, until a line on one course gives it
+        // another.
         bool mixed = false;
-        // The lengths such a stretch gave the add-on last, which it keeps until a stretch on one
-        // course disagrees with them or pins the length more closely; 0: none, or unsure since
-        // a look off the line.
-        double heldLow = 0, heldHigh = 0;
-        // Where the sweep steps per tick, the stretch as the looks show it, whatever the course did
-        // between them: the rising looks on one exact line from its first, its lengths, and the
-        // changes of course it may have run on (a look at the tick of a change lies on both).
+        // The stretch as the looks show it, whatever the course did between them: the rising
+        // looks on one exact line from its first, its lengths, and the changes of course it may
+        // have run on (a look at the tick of a change lies on both).
         Sight lineFirst{0, 0};
         int lineSteps = -1;  // -1: none (the sweep stood)
         double lineLow = 0, lineHigh = 0;
         uint32_t lineCourseLow = 0, lineCourseHigh = 0;
     };
-    using PairKey = std::tuple<uint32_t, uint32_t, uint32_t>;  // owner kind, owner, ability
+    using PairKey = RechargePair;
     TruthFault CheckAbilityButton(int button, PlayFigures &figures);
     TruthFault CheckGlobalButton(int button, PlayFigures &figures);
+    // Where the sweep steps per tick: a look at a drawn sweep, and what a button frame can know.
     void Look(Pair &pair, const PairKey &key, int32_t tick, float share, bool frozen, double fullTicks);
-    void StartStretch(Pair &pair, int32_t tick, float share);
-    bool Bound(Pair &pair, int32_t tick, float share);
-    void Learned(Pair &pair, uint32_t ability, double fullTicks);
-    bool Extended(Pair &pair, uint32_t ability, int32_t tick, float share, double fullTicks);
-    void SweepMovesInTick();
+    void Extended(Pair &pair, uint32_t ability, int32_t tick, double fullTicks);
+    ButtonJudgement JudgeStep(const PairKey &key, const Pair &pair, bool drawn, const AbilityTruth &truth,
+                              uint32_t course);
     void LineLook(Pair &pair, const PairKey &key, int32_t tick, float share, double fullTicks);
     uint32_t Course(const PairKey &key);
     std::pair<uint32_t, uint32_t> CoursesAt(const PairKey &key, int32_t tick);
@@ -166,7 +158,7 @@ private:
     std::map<PairKey, std::vector<int32_t>> courseTicks_;
     std::map<uint32_t, std::set<double>> taught_;  // per ability, the lengths its squads taught
     bool fromClock_ = false;                      // the match's sweeps are drawn from the clock
-    bool movesInTick_ = false;                    // and a share rose within a tick
+    ClockTruth clock_;
 };
 
 } // namespace sim

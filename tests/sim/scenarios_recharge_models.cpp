@@ -422,3 +422,31 @@ SCENARIO(recharge_own_length_not_held_down)
                                "frame 971; tick 1; frame 164;"
                                "play 60 5");
 }
+
+// Drawn from the clock, a squad shown again after another squad's recharge of the same ability
+// ran faster and was seen: its own two looks, seven ticks apart and 0.0211 higher, allow 284 to
+// 379 ticks, so the other squad's 202 is not its length (found by random play).
+SCENARIO(recharge_clock_other_squads_length)
+{
+    ExpectTruthThroughout(ctx, "ability 111 328; squad 0 1293 111; squad 2 1302 111;"
+                               "sweepclock 1; select 0; use 1 111; use 0 111; frame 824; rate 1 111 162; select 1;"
+                               "tick 1; frame 375; frame 933; tick 1; frame 28; tick 1; frame 121; tick 1; frame 360;"
+                               "tick 1; frame 227; tick 1; frame 172; tick 1; frame 3; frame 742; select 0; frame 412");
+}
+
+// Drawn from the clock, a recharge held still and started again, two looks, then 17 ticks
+// without the sweep: the two looks and the first one after the gap pin the time left within
+// half a second (found by random play).
+SCENARIO(recharge_clock_restart_then_gap)
+{
+    ExpectTruthThroughout(ctx, "ability 102 347; ability 104 94; squad 2 1319 104; squad 2 1330 102;"
+                               "sweepclock 1; select 0; frame 492; use 0 104; frame 314; tick 1; frame 20; frame 520;"
+                               "tick 1; frame 700; frame 700; tick 1; frame 734; tick 1; frame 806; tick 1;"
+                               "frame 72; tick 1; freeze 0 104 1; tick 1; frame 312; select 1; restart 0 104; frame 613;"
+                               "tick 1; frame 905; tick 1; frame 183; select 0; tick 1; frame 289; tick 1;"
+                               "frame 9; tick 1; sweeps 0; frame 315; tick 1; frame 52; tick 1; frame 323;"
+                               "tick 1; frame 419; tick 1; frame 338; tick 1; frame 269; tick 1; frame 191;"
+                               "tick 1; frame 223; tick 1; frame 47; tick 1; frame 424; tick 1; frame 663;"
+                               "tick 1; frame 318; tick 1; frame 868; tick 1; frame 252; tick 1; frame 196;"
+                               "tick 1; frame 438; tick 1; frame 52; sweeps 1; frame 601");
+}

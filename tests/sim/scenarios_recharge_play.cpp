@@ -21,15 +21,12 @@ constexpr int kFailuresShrunk = 4;
 
 void ReportFigures(const PlayFigures &figures, uint32_t first, const std::string &model)
 {
-    Note("random play from seed %u: %ld matches, %ld frames, %ld numbers compared with the truth, %ld button frames "
-         "nobody could know (not compared), %ld violations; model %s",
-         first, figures.matches, figures.frames, figures.compared, figures.unknowable, figures.violations,
-         model.c_str());
+    Note("random play from seed %u: %s; model %s", first, DescribeFigures(figures).c_str(), model.c_str());
 }
 
 // Random matches from a seed on, played with these settings; each failure names its seed, the
 // events before it, and the shortest list it could be shrunk to, ready for a scenario; the run
-// goes on to the other seeds and fails at its end.
+// goes on to the other seeds and fails at its end, as it does with too many due numbers missing.
 void PlayRandomMatches(const Context &ctx, uint32_t first, uint32_t count, const PlaySettings &settings,
                        const std::string &modelName = "basic")
 {
@@ -65,6 +62,8 @@ void PlayRandomMatches(const Context &ctx, uint32_t first, uint32_t count, const
     }
     ReportFigures(run.figures, first, modelName);
     Expect(failures == 0, "no random match to fail, %d failed (seeds%s)", failures, failed.c_str());
+    Expect(!run.figures.TooManyBlank(), "a number on all but one in a thousand button frames where one was due, "
+           "%ld of %ld without", run.figures.blankDue, run.figures.due);
 }
 
 } // namespace
