@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match_host.h"
 #include "sim.h"
 
 namespace sim {
@@ -14,6 +15,9 @@ constexpr float kRise = 1e-6f;            // a rise between two looks anybody ca
 constexpr double kShareRounding = 4.8e-7;  // a drawn share's rounding, as a part of it
 constexpr double kPinnedMs = 500.0;
 constexpr double kLeastDueTicks = 0.5;
+// A recharge the game holds still shows its number for this long after its sweep last rose, then
+// none until the sweep moves again.
+constexpr int32_t kHeldTicks = 15;
 
 bool SameLength(double a, double b)
 {
@@ -124,6 +128,8 @@ void ClockTruth::Look(const RechargePair &pair, int32_t tick, float share, uint3
     looks.lastCourse = course;
     looks.lastFrozen = frozen;
     looks.lastRose = !again;
+    if (!again)
+        looks.roseTick = tick;
     if (!looks.set.empty())
         Teach(looks, std::get<2>(pair));
 }
@@ -174,7 +180,8 @@ ButtonJudgement ClockTruth::Judge(const RechargePair &pair, bool drawn, const Ab
     else if (!drawn && (looks->lastRose ? looks->lastFrozen : !surelyStands))
         judged.unknowable = Unknowable::UnsureStand;
     else
-        judged.due = drawn && pin.Pins(share) && (1.0 - share) * pin.low > kLeastDueTicks;
+        judged.due = drawn && pin.Pins(share) && (1.0 - share) * pin.low > kLeastDueTicks &&
+                     HostMatchTicks() - looks->roseTick <= kHeldTicks;
     return judged;
 }
 

@@ -35,8 +35,10 @@
 //   showed it (a running sweep seen twice at about one time looks the same; one that did not
 //   rise over more than a tick stands, as no recharge lasts a million ticks).
 // Elsewhere every number is held to the truth. One is due where the sweep is drawn and the time
-// pinned within half a second, the pin wholly above half a tick of time left; where the sweep is
-// not drawn and the recharge ran on as at its last look, none is due.
+// pinned within half a second, the pin wholly above half a tick of time left, and the sweep rose
+// within the last 15 ticks (a recharge the game holds still shows its number for 1.5 s, then
+// none until the sweep moves again); where the sweep is not drawn and the recharge ran on as at
+// its last look, none is due. The add-on looks at a sweep from the match's first tick on.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +96,7 @@ private:
         uint32_t lastCourse = 0;
         bool lastFrozen = false;
         bool lastRose = false;  // the last look began or extended the set (not a share seen again)
+        int32_t roseTick = 0;   // the tick of the last look that did
         // The look before a run of shares seen again.
         int32_t standFromTick = 0;
         float standFromShare = 0;

@@ -396,8 +396,9 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     PairKey key{kind, owner, ability};
     uint32_t course = Course(key);
     Pair &pair = pairs_[key];
-    // The game draws the sweep of a recharge, locked or not.
-    bool drawn = SweepsDrawn() && truth.recharging && ShareDrawn(truth.share);
+    // The game draws the sweep of a recharge, locked or not; the add-on looks at it once the
+    // match has run its first tick.
+    bool drawn = SweepsDrawn() && truth.recharging && ShareDrawn(truth.share) && tick > 0;
     if (drawn && fromClock_)
         clock_.Look(key, tick, truth.share, course, truth.fullTicks, truth.frozen);
     else if (drawn)

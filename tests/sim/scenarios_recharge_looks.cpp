@@ -62,3 +62,40 @@ SCENARIO(recharge_start_look_teaches_nothing)
                                "tick 1; select 1; use 1 108; frames 1; play 2 1; select 0; use 0 108; frame 666;"
                                "play 1 1; play 40 1");
 }
+
+// Drawn from the clock, a stand unseen, then looks that allow only lengths shorter than the
+// one the looks before it pinned: that length goes, never narrowed into one neither allows
+// (found by random play).
+SCENARIO(recharge_clock_length_ruled_out)
+{
+    ExpectTruthThroughout(ctx, "ability 105 1687; squad 2 1307 105;"
+                               "sweepclock 1; use 0 105; select 0; tick 1; frame 80; frame 655; tick 1; tick 1;"
+                               "frame 140; tick 1; frame 330; tick 1; frame 345; tick 1; frame 930; tick 1;"
+                               "frame 99; freeze 0 105 1; frame 329; freeze 0 105 0; rate 0 105 142; frame 642; tick 1;"
+                               "frame 74; frame 841; play 300 2");
+}
+
+// Drawn from the clock, a recharge the game holds at 0.0 from its use: a 0.0 seen again after
+// a gap says nothing of when the sweep starts to move (found by random play).
+SCENARIO(recharge_clock_held_at_zero)
+{
+    ExpectTruthThroughout(ctx, "ability 102 592; ability 104 108; squad 2 1292 104 102;"
+                               "sweepclock 1; use 0 102; use 0 104; freeze 0 104 1; select 0; tick 1; frame 558;"
+                               "frame 721; tick 4; tick 1; frame 740; tick 3; freeze 0 104 0; tick 3; tick 1;"
+                               "frame 813; tick 4; tick 1; frame 391; play 40 2");
+}
+
+// Drawn from the clock, a recharge held still and seen at one share five ticks apart, then
+// left undrawn: no other recharge draws that very share again, so it stood, and nothing is
+// counted on through the hold (found by random play).
+SCENARIO(recharge_clock_stand_seen_after_a_gap)
+{
+    ExpectTruthThroughout(ctx, "ability 105 744; squad 0 1302 105;"
+                               "sweepclock 1; use 0 105; frame 376; use 0 105; select 0; frame 582; tick 1; frame 28;"
+                               "tick 1; frame 237; tick 1; frame 141; tick 11; tick 1; frame 487; frame 807;"
+                               "tick 4; tick 1; frame 208; tick 5; tick 1; frame 532; tick 1; tick 1;"
+                               "frame 314; tick 1; tick 1; frame 813; tick 1; tick 1; frame 509; tick 5;"
+                               "tick 1; frame 401; tick 5; tick 1; frame 44; tick 6; tick 1; frame 103;"
+                               "tick 2; freeze 0 105 1; select 0; tick 1; frame 608; tick 4; tick 1; frame 251;"
+                               "tick 11; sweeps 0; frame 641; play 30 1");
+}

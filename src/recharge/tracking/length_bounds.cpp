@@ -76,7 +76,7 @@ double Tangent(const HullPoint *points, int32_t count, Bound bound, Closer close
 
 } // namespace
 
-HullLook TakeIntoHull(LookHull &hull, float share, uint32_t earliest, uint32_t latest)
+bool TakeIntoHull(LookHull &hull, float share, uint32_t earliest, uint32_t latest)
 {
     double first = static_cast<double>(earliest - hull.firstTick);
     double last = static_cast<double>(latest - hull.firstTick);
@@ -89,15 +89,13 @@ HullLook TakeIntoHull(LookHull &hull, float share, uint32_t earliest, uint32_t l
                            [](double a, double b) { return a > b; });
     double low = least > hull.low ? least : hull.low;
     double high = most < hull.high ? most : hull.high;
-    if (high < hull.low)
-        return HullLook::Ahead;
     if (low > high)
-        return HullLook::Behind;
+        return false;
     hull.low = low;
     hull.high = high;
     Push(hull.earliest, hull.earliestCount, true, share, static_cast<float>(first));
     Push(hull.latest, hull.latestCount, false, share, static_cast<float>(last));
-    return HullLook::Taken;
+    return true;
 }
 
 bool HullBounded(const LookHull &hull)

@@ -51,11 +51,8 @@ struct LookHull {
 
 // The stretch's first look, drawn between ticks `earliest` and `latest`.
 void StartHull(LookHull &hull, float share, uint32_t earliest, uint32_t latest);
-// What a look above the shares before it does to the stretch: taken into the hulls, its lengths
-// narrowed; or, nothing changed, no length allows it together with the looks before (the course
-// changed): it came too early for every length they allow (the sweep ran ahead of them: only a
-// faster rate does that), or too late (a slower rate, or a stand no look saw).
-enum class HullLook { Taken, Ahead, Behind };
-HullLook TakeIntoHull(LookHull &hull, float share, uint32_t earliest, uint32_t latest);
+// Bounds the lengths by a look above the shares before it and keeps it in the hulls; false, and
+// nothing changed, when no length allows it together with them: the course changed.
+bool TakeIntoHull(LookHull &hull, float share, uint32_t earliest, uint32_t latest);
 // Whether the looks bound the length from both sides.
 bool HullBounded(const LookHull &hull);

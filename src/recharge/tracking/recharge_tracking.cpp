@@ -9,18 +9,27 @@ namespace {
 constexpr uint32_t kFnvPrime = 0x01000193;
 constexpr LengthRange kNoLength{0.0, 0.0};
 constexpr LengthRange kEveryLength{0.0, kUnboundedLength};
+constexpr double kTeachingPart = 0.03;
 // Looks off the exact line of the looks before them, one after the other, over this many ticks
 // at least, that tell a sweep drawn from the game's clock. A change of course (a stand, a
 // rate) leaves two or three such looks, and one that a stretch this long could take in is rare:
 // a stand of three ticks and more lies off its line within a tick's phase.
 constexpr int32_t kOffLineLooks = 8;
 
-// A range that pins a full recharge within what a number may be off by: only such a range
-// teaches the ability, so that the loose range of a squad with a length of its own never
-// narrows the others' length.
+// A range that pins a full recharge within what a number may be off by.
 bool Sure(const LengthRange &range, float msPerTick)
 {
     return Known(range) && range.high < kUnboundedLength && (range.high - range.low) * 0.5 * msPerTick <= kUnsureMs;
+}
+
+// A range close enough to teach the ability: sure, or within 3% of its length. Lengths of an
+// ability that differ (a squad's own, a modifier's) differ by a tenth and more, so that such a
+// range never narrows another's.
+bool Teachable(const LengthRange &range, float msPerTick)
+{
+    return Sure(range, msPerTick) ||
+           (Known(range) && range.high < kUnboundedLength &&
+            range.high - range.low <= kTeachingPart * (range.high + range.low));
 }
 
 LengthRange StretchRange(const RechargeTrack &track)
@@ -54,53 +63,17 @@ RechargeTrack *TrackToClaim(TrackingTables &tables, uint32_t nowMs)
     return oldestUsed;
 }
 
-bool IsRuledOut(const RechargeTrack &track, uint32_t generation)
-{
-    for (uint32_t ruled : track.ruledOut)
-        if (ruled == generation)
-            return true;
-    return false;
-}
-
-void RuleOut(RechargeTrack &track, uint32_t generation)
-{
-    if (IsRuledOut(track, generation))
-        return;
-    for (int i = kRememberedLengths - 1; i > 0; --i)
-        track.ruledOut[i] = track.ruledOut[i - 1];
-    track.ruledOut[0] = generation;
-}
-
-// Whether the pair's looks ruled out a length its ability remembers.
-bool AnyRuledOut(TrackingTables &tables, const RechargeTrack &track)
+// The remembered length of the ability that most stretches taught among those the lengths the
+// pair's looks allow do not leave out.
+const RememberedLength *Borrow(TrackingTables &tables, const RechargeTrack &track, const LengthRange &allowed)
 {
     const RememberedDuration *entry = RememberedFor(tables.remembered, track.ability);
     if (!entry)
-        return false;
-    for (const RememberedLength &kept : entry->lengths)
-        if (Known(kept.range) && IsRuledOut(track, kept.generation))
-            return true;
-    return false;
-}
-
-// The remembered length of the ability that most stretches taught among those the pair's looks
-// allow; those they no longer allow are ruled out for the pair, whatever its later looks.
-const RememberedLength *Borrow(TrackingTables &tables, RechargeTrack &track, const LengthRange &allowed)
-{
-    RememberedDuration *entry = RememberedFor(tables.remembered, track.ability);
-    if (!entry)
         return nullptr;
     const RememberedLength *best = nullptr;
-    for (const RememberedLength &kept : entry->lengths) {
-        if (!Known(kept.range) || IsRuledOut(track, kept.generation))
-            continue;
-        if (!Overlap(kept.range, allowed)) {
-            RuleOut(track, kept.generation);
-            continue;
-        }
-        if (!best || kept.votes > best->votes)
+    for (const RememberedLength &kept : entry->lengths)
+        if (Known(kept.range) && Overlap(kept.range, allowed) && (!best || kept.votes > best->votes))
             best = &kept;
-    }
     return best;
 }
 
@@ -118,7 +91,7 @@ void TakeOwn(RechargeTrack &track, const LengthRange &range)
 
 void Teach(TrackingTables &tables, RechargeTrack &track, const LengthRange &range, float msPerTick)
 {
-    if (Sure(range, msPerTick))
+    if (Teachable(range, msPerTick))
         RememberLength(tables.remembered, track.ability, range, &track.voted);
 }
 
@@ -159,6 +132,20 @@ void StartStretch(RechargeTrack &track, float u, uint32_t earliest, uint32_t tic
     track.voted = 0;
 }
 
+// The first look of a recharge, or of what may be another one after a gap, begins the line and
+// the stretch. The game's 0.0 gives the whole length left but not when the recharge began: the
+// game draws it from the use until the sweep moves, so the looks after it begin them.
+void Begin(RechargeTrack &track, float u, uint32_t earliest, uint32_t tick)
+{
+    if (u == 0.0f) {
+        track.lineSteps = -1;
+        track.phased = 0;
+        return;
+    }
+    StartLine(track, u, tick);
+    StartStretch(track, u, earliest, tick);
+}
+
 // The first rise within a tick: every length learned as if the sweep stepped per tick is
 // bounded again by its looks within a tick's phase, and taught again so.
 void SweepMovesInTick(TrackingTables &tables, float msPerTick)
@@ -178,32 +165,23 @@ void SweepMovesInTick(TrackingTables &tables, float msPerTick)
 }
 
 // A rising look that extends the stretch, or begins the next one where the course changed
-// before it. Where the sweep moves within a tick, a look ahead of every length the stretch
-// allowed shows a faster rate: the pair's length goes at once, and with it the remembered
-// lengths that agree with it. One behind them may follow a stand no look saw: the length stays
-// while the looks after it allow it.
+// before it: the looks before belong to the old course. A change no look saw may be a stand,
+// after which the pair's length is what it was, or a new rate: a length pinned closely enough
+// for a number stays while the looks after the change allow it, a looser one goes (narrowed
+// by them, it would pin a length that is neither).
 void Rise(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earliest, uint32_t tick, float msPerTick)
 {
-    bool moves = tables.sweepMovesInTick != 0;
     bool taken = track.phased;
     if (!track.phased) {
         StartStretch(track, u, earliest, tick);
-    } else {
-        HullLook look = TakeIntoHull(track.stretch, u, earliest, tick + 1);
-        taken = look == HullLook::Taken;
-        if (!taken) {
-            if (moves && look == HullLook::Ahead && Known(track.own)) {
-                if (const RememberedDuration *entry = RememberedFor(tables.remembered, track.ability))
-                    for (const RememberedLength &kept : entry->lengths)
-                        if (Known(kept.range) && Overlap(kept.range, track.own))
-                            RuleOut(track, kept.generation);
-                track.own = kNoLength;
-                track.newLength = 1;
-            }
-            StartStretch(track, u, earliest, tick);
+    } else if (!(taken = TakeIntoHull(track.stretch, u, earliest, tick + 1))) {
+        if (tables.sweepMovesInTick && Known(track.own) && !Sure(track.own, msPerTick)) {
+            track.own = kNoLength;
+            track.newLength = 1;
         }
+        StartStretch(track, u, earliest, tick);
     }
-    if (moves || earliest != tick)
+    if (tables.sweepMovesInTick || earliest != tick)
         return;
     // A look at one known tick: on the exact line of the looks before, or the step to it begins
     // the next line (a step across the change shows at the next look).
@@ -260,14 +238,14 @@ bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earlie
     // The two looks each known to lie in one tick, the same one.
     bool oneTick = earliest == tick && track.sampleEarliest == track.sampleTick && tick == track.sampleTick;
     if (!another && !rose) {
-        // Where the sweep steps per tick, one tick shows one share. Else the same share again
-        // stood, and what comes after is a stretch of its own; after a gap it may as well be
-        // another recharge's, used again unseen.
+        // Where the sweep steps per tick, one tick shows one share, and the same share after a
+        // gap may as well be another recharge's, used again unseen. Else the same share again
+        // stood, and what comes after is a stretch of its own; where the sweep moves within a
+        // tick, no other recharge draws the very share again.
         if (oneTick && !tables.sweepMovesInTick)
             return false;
-        if (tick - track.sampleTick > kStandSeenTicks) {
-            StartLine(track, u, tick);
-            StartStretch(track, u, earliest, tick);
+        if (!tables.sweepMovesInTick && tick - track.sampleTick > kStandSeenTicks) {
+            Begin(track, u, earliest, tick);
             track.stood = 0;
             track.movedTick = tick;
         } else {
@@ -282,15 +260,8 @@ bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earlie
     }
     if (!another && oneTick && !tables.sweepMovesInTick)
         SweepMovesInTick(tables, msPerTick);
-    if (another && u == 0.0f) {
-        // The game's 0.0: a recharge begins, which gives the whole length left, but not when: the
-        // game draws it from the use until the sweep moves. The looks after it begin the line
-        // and the stretch.
-        track.lineSteps = -1;
-        track.phased = 0;
-    } else if (another) {
-        StartLine(track, u, tick);
-        StartStretch(track, u, earliest, tick);
+    if (another) {
+        Begin(track, u, earliest, tick);
     } else {
         Rise(tables, track, u, earliest, tick, msPerTick);
     }
@@ -387,16 +358,13 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     // The lengths the pair's own looks allow, narrowed by what its ability was taught where
     // they allow that too. Where the sweep steps per tick, the pair's exact line alone.
     LengthRange allowed = tables.sweepMovesInTick ? StretchRange(*track) : kEveryLength;
-    if (Known(track->own))
+    if (Known(track->own) && Overlap(allowed, track->own))
         allowed = Both(allowed, track->own);
     const RememberedLength *borrowed = Borrow(tables, *track, allowed);
     if (borrowed)
         allowed = Both(allowed, borrowed->range);
-    if (!(allowed.high < kUnboundedLength)) {
-        if (AnyRuledOut(tables, *track))
-            return NoNumber(slot, update.key, 0.0f, "remembered length ruled out: none", 'r');
+    if (!(allowed.high < kUnboundedLength))
         return NoNumber(slot, update.key, 0.0f, "length not yet known: none", 'k');
-    }
     float length = static_cast<float>(0.5 * (allowed.low + allowed.high));
     float spread = static_cast<float>(0.5 * (allowed.high - allowed.low));
     if (ShorterThanMinimum(static_cast<double>(length) * update.msPerTick, update.minSeconds))

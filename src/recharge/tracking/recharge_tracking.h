@@ -37,7 +37,6 @@ struct RechargeTrack {
     LookHull stretch;
     LengthRange own;         // the pair's own length, from its looks
     LengthRange ownPhased;   // the same within a tick's phase, where the sweep steps per tick
-    uint32_t ruledOut[kRememberedLengths];  // generations of remembered lengths its looks ruled out
     int32_t voted;           // 1 once the stretch taught its ability
     int32_t countedOn;       // 1 when its last number was counted on from a look, not drawn
     int32_t newLength;       // 1 when its length changed beyond its bounds since the last number

@@ -68,7 +68,7 @@ TEST(LengthBounds, WhatEveryPairOfLooksAllows)
             if (time - sweep.start >= sweep.length * 0.999)
                 break;
             looks.push_back(look);
-            ASSERT_EQ(TakeIntoHull(hull, look.share, look.earliest, look.latest), HullLook::Taken);
+            ASSERT_TRUE(TakeIntoHull(hull, look.share, look.earliest, look.latest));
             full |= hull.earliestCount == kHullPoints || hull.latestCount == kHullPoints;
             NarrowByPairs(looks, &low, &high);
             ASSERT_LE(low, high);
@@ -87,8 +87,8 @@ TEST(LengthBounds, WhatEveryPairOfLooksAllows)
     EXPECT_LT(capped, 40) << "a hull rarely needs more than its places, " << capped << " of 400 did";
 }
 
-// A look no length allows together with the looks before: too early for every length they
-// allow (ahead of them), or too late (behind); the stretch as it was.
+// A look no length allows together with the looks before, too early for every length they
+// allow or too late: the stretch as it was.
 TEST(LengthBounds, ALookOffEveryLine)
 {
     Sweep sweep{100.25, 400.0};
@@ -97,7 +97,7 @@ TEST(LengthBounds, ALookOffEveryLine)
     StartHull(hull, first.share, first.earliest, first.latest);
     for (double time = 101.5; time < 140.0; time += 1.0) {
         Look look = sweep.At(time);
-        ASSERT_EQ(TakeIntoHull(hull, look.share, look.earliest, look.latest), HullLook::Taken);
+        ASSERT_TRUE(TakeIntoHull(hull, look.share, look.earliest, look.latest));
     }
     LookHull before = hull;
     ASSERT_TRUE(HullBounded(hull));
@@ -105,8 +105,8 @@ TEST(LengthBounds, ALookOffEveryLine)
     Look last = sweep.At(139.5);
     Look ahead{last.share + 10.0f / 400.0f, 141, 142};   // ten ticks of sweep in under three
     Look behind{last.share + 1.0f / 400.0f, 160, 161};   // one tick of sweep in twenty
-    EXPECT_EQ(TakeIntoHull(hull, ahead.share, ahead.earliest, ahead.latest), HullLook::Ahead);
-    EXPECT_EQ(TakeIntoHull(hull, behind.share, behind.earliest, behind.latest), HullLook::Behind);
+    EXPECT_FALSE(TakeIntoHull(hull, ahead.share, ahead.earliest, ahead.latest));
+    EXPECT_FALSE(TakeIntoHull(hull, behind.share, behind.earliest, behind.latest));
     EXPECT_EQ(hull.low, before.low);
     EXPECT_EQ(hull.high, before.high);
     EXPECT_EQ(hull.earliestCount, before.earliestCount);

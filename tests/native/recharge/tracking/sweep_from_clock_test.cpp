@@ -146,9 +146,9 @@ TEST_F(SweepFromClock, AnotherSquadsLengthOnlyWhileTheLooksAllowIt)
     EXPECT_NEAR(d.ticksLeft, third.TicksLeft(900.8), 7.0) << "a third squad takes the taught length";
 }
 
-// A modifier changes a 4:26 recharge's rate three ticks after its use. Faster: the first look
-// ahead of every length the looks before allow ends the old number. Slower: a look behind them
-// may follow a stand no look saw, and the old length stays only while the looks after allow it.
+// A modifier changes a 4:26 recharge's rate once its looks pin its length. A look off every
+// line of the looks before may as well follow a stand no look saw: the old length stays only
+// while the looks after the change allow it, a few ticks, whichever way the rate went.
 TEST_F(SweepFromClock, ARateChangeEndsTheOldNumber)
 {
     for (double rate : {2.0, 0.55}) {
@@ -156,20 +156,23 @@ TEST_F(SweepFromClock, ARateChangeEndsTheOldNumber)
         tables = TrackingTables{};
         tables.sweepMovesInTick = 1;
         slot = ButtonSlot{};
-        ClockSweep sweep{0.4, 2660.0, 3.4, rate};
-        LooksTell tell;
+        ClockSweep sweep{0.4, 2660.0, 600.4, rate};
         std::mt19937 random(5);
-        double offAfter = 0.0;  // the last look whose number was more than a second off
-        for (double tick = 1; tick < 60; ++tick) {
+        double lastOff = 0.0, firstNumberAfter = 0.0;
+        for (double tick = 1; tick < 700; ++tick) {
             double time = tick + static_cast<double>(random() >> 8) / 16777216.0;
             Decision d = Look(time, sweep);
-            if (d.numberDue && std::fabs(d.ticksLeft - sweep.TicksLeft(time)) > 10.0)
-                offAfter = time;
+            if (!d.numberDue)
+                continue;
+            bool off = std::fabs(d.ticksLeft - sweep.TicksLeft(time)) > 10.0;
+            ASSERT_FALSE(off && time < sweep.changeAt) << "at " << time;
+            if (off)
+                lastOff = time;
+            else if (time > sweep.changeAt && firstNumberAfter == 0.0)
+                firstNumberAfter = time;
         }
-        if (rate > 1.0)
-            EXPECT_EQ(offAfter, 0.0) << "no old number after the change";
-        else
-            EXPECT_LT(offAfter, 8.0) << "the old number gone once the looks after the change rule it out";
+        EXPECT_LT(lastOff, sweep.changeAt + 5.0) << "the old number gone once the looks after the change rule it out";
+        EXPECT_GT(firstNumberAfter, 0.0) << "the new rate's numbers";
     }
 }
 
@@ -218,8 +221,8 @@ TEST_F(SweepFromClock, AShareSeenAgainInOneTickIsAStand)
     }
 }
 
-// The decisions without a number and their statuses: no length yet, one the looks bound too
-// loosely, and a faster rate that ends the pair's length and the remembered one it agreed with.
+// The decisions without a number and their statuses: no length yet, and one the looks bound
+// too loosely, also where they leave out the length another squad taught.
 TEST_F(SweepFromClock, WhyThereIsNoNumber)
 {
     Decision first = At(100, 0.10f);
@@ -233,16 +236,9 @@ TEST_F(SweepFromClock, WhyThereIsNoNumber)
     ClockSweep taught{200.3, 400.0};
     for (double time = 200.6; time < 500.0; time += 0.5)
         Look(time, taught, 2);
-    ClockSweep faster{600.3, 400.0, 650.0, 2.0};
-    for (double time = 600.6; time < 650.0; time += 0.5)
-        ASSERT_TRUE(Look(time, faster, 3).numberDue) << "at " << time;
-    Decision ruled = Look(652.2, faster, 3);
+    ClockSweep own{600.3, 300.0};
+    ASSERT_TRUE(Look(600.6, own, 3).numberDue) << "its first look allows the length taught";
+    Decision ruled = Look(615.5, own, 3);
     EXPECT_FALSE(ruled.numberDue);
-    EXPECT_STREQ(ruled.status, "remembered length ruled out: none");
-    EXPECT_EQ(ruled.letter, 'r');
-    for (double time = 652.7; time < 680.0; time += 0.5) {
-        Decision d = Look(time, faster, 3);
-        if (d.numberDue)
-            ASSERT_NEAR(d.ticksLeft, faster.TicksLeft(time), 7.0) << "at " << time;
-    }
+    EXPECT_STREQ(ruled.status, "length not yet sure: none");
 }
