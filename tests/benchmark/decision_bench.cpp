@@ -1,8 +1,9 @@
 // One ability button decision with the track table empty and full, with the defaults and with
 // MinSeconds set, for callgrind: the instruction counts of DecideButtonOnce are the figures (run
 // by scripts/benchmark.sh as decision_bench FULL MINSECONDS [clock]). With `clock`, the game
-// draws the sweep from its clock and the measured pair's stretch holds the looks of 4 minutes
-// of a 5-minute recharge at 60 frames a second, at phases all over their ticks.
+// draws the sweep from its clock and the measured pair's stretch is the one with the largest
+// hulls among 3,000 random ones (seed 2433 of this generator: frames at random gaps of up to a
+// few ticks, at any phase), measured at the look where both hulls are largest.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,21 +67,25 @@ int main(int argc, char **argv)
         // The decision measured: the owner's third look, which teaches the length and gives a number.
         decision = DecideButtonOnce(UpdateFor(owners, 102, 0.205f));
     } else {
-        std::mt19937 random(3);
-        const double start = 100.4, length = 3000.0;
-        double time = start + 0.1;
-        // Sixty frames a second of game time on average, each at a random gap after the last.
-        for (; time < start + 2400.0; time += static_cast<double>(random() >> 8) / 16777216.0 / 3.0)
-            DecideButton(g_tables, g_slot, UpdateFor(owners, static_cast<uint32_t>(time),
-                                                     static_cast<float>((time - start) / length)));
+        std::mt19937 random(2433);
+        auto uniform = [&random] { return static_cast<double>(random() >> 8) / 16777216.0; };
+        double start = 100.0 + uniform(), length = 30.0 + 2970.0 * uniform(), gap = 0.05 + 14.0 * uniform();
+        double time = start + 3.0 * uniform();
         const RechargeTrack *track = nullptr;
-        for (const RechargeTrack &kept : g_tables.tracks)
-            if (kept.key == TrackingKey(7, 0, owners))
-                track = &kept;
-        std::printf("its stretch: hulls of %d and %d looks (at most %d)\n", static_cast<int>(track->stretch.earliestCount),
-                    static_cast<int>(track->stretch.latestCount), kHullPoints);
-        decision = DecideButtonOnce(UpdateFor(owners, static_cast<uint32_t>(time),
-                                              static_cast<float>((time - start) / length)));
+        for (; time - start < 0.999 * length; time += gap * uniform()) {
+            ButtonUpdate look = UpdateFor(owners, static_cast<uint32_t>(time), static_cast<float>((time - start) / length));
+            if (track && track->stretch.earliestCount >= 17 && track->stretch.latestCount >= 17) {
+                std::printf("its stretch: hulls of %d and %d looks (at most %d)\n",
+                            static_cast<int>(track->stretch.earliestCount), static_cast<int>(track->stretch.latestCount),
+                            kHullPoints);
+                decision = DecideButtonOnce(look);
+                break;
+            }
+            DecideButton(g_tables, g_slot, look);
+            for (const RechargeTrack &kept : g_tables.tracks)
+                if (kept.key == TrackingKey(7, 0, owners))
+                    track = &kept;
+        }
     }
     std::printf("decision%s with the track table %s, MinSeconds=%d: %s\n", clock ? " (sweep from the clock)" : "",
                 full ? "full (96)" : "empty", static_cast<int>(g_minSeconds), decision.status);

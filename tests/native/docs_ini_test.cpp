@@ -1,5 +1,5 @@
-// The README's [Orvane] and [Quellin] examples, read as the game's ini functions read a file
-// (fake_ini.h): each must give exactly the values it documents.
+// The players' pages' [Orvane] and [Quellin] examples, read as the game's ini functions read a
+// file (fake_ini.h): each must give exactly the values it documents.
 #include "clock/clock_settings.h"
 #include "recharge/settings/recharge_settings.h"
 
@@ -14,10 +14,10 @@
 
 namespace {
 
-// The ```ini block of README.md that starts with this section line.
-std::string ReadmeExample(const std::string &section)
+// The ```ini block of a page under docs/ that starts with this section line.
+std::string PageExample(const std::string &page, const std::string &section)
 {
-    std::ifstream file(QUELLIN_SOURCE_DIR "/README.md");
+    std::ifstream file(QUELLIN_SOURCE_DIR "/docs/" + page);
     std::stringstream text;
     text << file.rdbuf();
     std::string all = text.str();
@@ -38,10 +38,10 @@ ClockSettings ReadClock(const std::string &text)
 
 } // namespace
 
-TEST(ReadmeOrvaneExample, GivesTheValuesItDocuments)
+TEST(ClockPageExample, GivesTheValuesItDocuments)
 {
-    std::string example = ReadmeExample("[Orvane]");
-    ASSERT_FALSE(example.empty()) << "an ```ini block starting [Orvane] in README.md";
+    std::string example = PageExample("clock.md", "[Orvane]");
+    ASSERT_FALSE(example.empty()) << "an ```ini block starting [Orvane] in its page";
     ClockSettings documented;
     DefaultClockSettings(true, documented);
     ClockSettings read = ReadClock(example);
@@ -61,10 +61,10 @@ TEST(ReadmeOrvaneExample, GivesTheValuesItDocuments)
     EXPECT_EQ(under.color, 0xFF00FF00u);
 }
 
-TEST(ReadmeQuellinExample, GivesTheDefaults)
+TEST(PlayersPageExample, GivesTheDefaults)
 {
-    std::string example = ReadmeExample("[Quellin]");
-    ASSERT_FALSE(example.empty()) << "an ```ini block starting [Quellin] in README.md";
+    std::string example = PageExample("players.md", "[Quellin]");
+    ASSERT_FALSE(example.empty()) << "an ```ini block starting [Quellin] in its page";
     RechargeSettings documented, read;
     ParseRechargeSettings(NoSettingsFile(), documented);
     FakeIni ini = FakeIni::FromText(example);
