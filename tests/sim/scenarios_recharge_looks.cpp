@@ -99,3 +99,41 @@ SCENARIO(recharge_clock_stand_seen_after_a_gap)
                                "tick 2; freeze 0 105 1; select 0; tick 1; frame 608; tick 4; tick 1; frame 251;"
                                "tick 11; sweeps 0; frame 641; play 30 1");
 }
+
+// A recharge held still and seen at one share five ticks apart before any look showed the
+// sweep moving within a tick: that share stood, so once the game turns out to draw the sweep
+// from its clock, the stretch begins with the looks after it (found by random play).
+SCENARIO(recharge_clock_same_share_after_a_gap)
+{
+    ExpectTruthThroughout(ctx, "ability 113 134; ability 117 78; squad 0 1293 113; squad 0 1329 117;"
+                               "sweepclock 1; use 0 113; tick 2; tick 1; frame 240; tick 6; tick 1; frame 169;"
+                               "tick 1; freeze 0 113 1; select 0; tick 1; frame 467; tick 4; tick 1; frame 755;"
+                               "select 1; use 1 117; tick 3; freeze 0 113 0; tick 1; tick 1; frame 409; frame 484;"
+                               "tick 3; tick 1; frame 150; tick 2; tick 1; frame 516; tick 1; select 0;"
+                               "tick 4; tick 1; frame 409; play 40 1");
+}
+
+// Drawn from the clock, a recharge that ended and was used again while its squad was not
+// shown: the first look before and the first after that gap pin a length of neither, taught
+// to the ability, and the next look, a tick later, rises faster than that length allows. No
+// stand speeds a sweep up: that length is not the pair's now, its own or borrowed (found by
+// random play).
+SCENARIO(recharge_clock_rise_faster_than_its_length)
+{
+    ExpectTruthThroughout(ctx, "ability 101 536; ability 118 75; squad 1 1352 118; squad 1 1324 101;"
+                               "sweepclock 1; select 0; use 0 118; tick 1; frame 50; select 1; use 1 101; tick 1;"
+                               "frame 8; frame 957; tick 76; select 0; frame 507; use 0 118; tick 1; frame 939;"
+                               "select 1; tick 75; use 0 118; tick 11; select 0; frame 686; tick 1; frame 607;"
+                               "play 30 1");
+}
+
+// Drawn from the clock, the rate changes between two frames a thousandth of a tick apart: a
+// rise of less than a millionth of the sweep is no rise to count on, and the looks after it
+// begin a stretch of their own (found by random play).
+SCENARIO(recharge_clock_rate_between_close_frames)
+{
+    ExpectTruthThroughout(ctx, "ability 106 2365; squad 2 1324 106:1679;"
+                               "sweepclock 1; select 0; use 0 106; tick 1; frame 17; frame 985; play 36 1; tick 1;"
+                               "frame 379; frame 837; rate 0 106 62; frame 838; frame 877; tick 1; frame 98;"
+                               "tick 1; frame 62; play 30 1");
+}

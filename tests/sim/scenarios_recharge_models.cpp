@@ -91,9 +91,9 @@ SCENARIO(recharge_clock_early_restart)
                                "frame 373; tick 1; frame 678; play 300 2");
 }
 
-// A stand of two ticks while the squad was not shown, then 26 ticks without the sweep: the look
-// after that gap begins a stretch of its own, its phase no proof that nothing stood
-// (found by random play).
+// A stand of two ticks while the squad was not shown, then 26 ticks without the sweep: the looks
+// after that gap lie off the line of those before it, which the stand ended (found by random
+// play).
 SCENARIO(recharge_clock_stand_in_gap)
 {
     ExpectTruthThroughout(ctx, "ability 114 421; ability 120 328; squad 0 1285 114; squad 0 1322 120;"
@@ -197,8 +197,7 @@ SCENARIO(recharge_held_between_looks)
 
 // A 4-minute recharge drawn from the clock whose shares rise by less than a hundred thousandth
 // between the first frames of a tick: that rise already shows the sweep moving within a tick,
-// and the stretch that pins the length starts there, its number due once the looks pin it to a
-// quarter of a second (found by random play).
+// and its number is due once the looks pin it within half a second (found by random play).
 SCENARIO(recharge_clock_small_first_rise)
 {
     ExpectTruthThroughout(ctx, "ability 101 2591; squad 0 1322 101;"
@@ -300,9 +299,9 @@ SCENARIO(recharge_slow_sweep)
                                "use 0 107; frame 666; select 0; frames 1; rate 0 107 50; play 200 1");
 }
 
-// A squad with its own length, drawn from the clock, stands unseen between two looks: the
-// stretch its looks no longer fit leaves its own length unsure, never the other squad's
-// (found by random play).
+// A squad with its own length, drawn from the clock, stands unseen between two looks: its looks
+// after the stand allow the other squad's length at first, which nobody can tell from its own,
+// and rule it out soon (found by random play).
 SCENARIO(recharge_clock_own_after_stand)
 {
     ExpectTruthThroughout(ctx, "ability 101 596; squad 2 1307 101; squad 0 1343 101:411;"

@@ -10,6 +10,8 @@ constexpr uint32_t kFnvPrime = 0x01000193;
 constexpr LengthRange kNoLength{0.0, 0.0};
 constexpr LengthRange kEveryLength{0.0, kUnboundedLength};
 constexpr double kTeachingPart = 0.03;
+// Above the rounding of any two shares.
+constexpr float kLeastRise = 1e-6f;
 // Looks off the exact line of the looks before them, one after the other, over this many ticks
 // at least, that tell a sweep drawn from the game's clock. A change of course (a stand, a
 // rate) leaves two or three such looks, and one that a stretch this long could take in is rare:
@@ -128,6 +130,7 @@ bool OnLine(RechargeTrack &track, float u, uint32_t tick)
 void StartStretch(RechargeTrack &track, float u, uint32_t earliest, uint32_t tick)
 {
     StartHull(track.stretch, u, earliest, tick + 1);
+    track.riseCap = kUnboundedLength;
     track.phased = 1;
     track.voted = 0;
 }
@@ -164,22 +167,39 @@ void SweepMovesInTick(TrackingTables &tables, float msPerTick)
     }
 }
 
+// The longest length under which the sweep rose from the look before to u while the pair's
+// course changed between them: a stand, a restart or another use only holds the share back.
+double LongestAcrossChange(const RechargeTrack &track, float u, uint32_t tick)
+{
+    double rise = static_cast<double>(u) - track.share - (static_cast<double>(u) + track.share) * kShareRounding;
+    return rise > 0.0 ? (tick + 1.0 - track.sampleEarliest) / rise : kUnboundedLength;
+}
+
 // A rising look that extends the stretch, or begins the next one where the course changed
 // before it: the looks before belong to the old course. A change no look saw may be a stand,
 // after which the pair's length is what it was, or a new rate: a length pinned closely enough
 // for a number stays while the looks after the change allow it, a looser one goes (narrowed
-// by them, it would pin a length that is neither).
+// by them, it would pin a length that is neither). A rise faster than the old length allows
+// rules it out at once: no stand speeds a sweep up.
 void Rise(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earliest, uint32_t tick, float msPerTick)
 {
     bool taken = track.phased;
     if (!track.phased) {
         StartStretch(track, u, earliest, tick);
     } else if (!(taken = TakeIntoHull(track.stretch, u, earliest, tick + 1))) {
-        if (tables.sweepMovesInTick && Known(track.own) && !Sure(track.own, msPerTick)) {
-            track.own = kNoLength;
-            track.newLength = 1;
+        double longest = LongestAcrossChange(track, u, tick);
+        bool faster = track.stretch.low > longest || (Known(track.own) && track.own.low > longest);
+        if (tables.sweepMovesInTick && Known(track.own)) {
+            if (!Sure(track.own, msPerTick) || track.own.low > longest) {
+                track.own = kNoLength;
+                track.newLength = 1;
+            } else if (track.own.high > longest) {
+                track.own.high = longest;
+            }
         }
         StartStretch(track, u, earliest, tick);
+        if (faster)
+            track.riseCap = longest;
     }
     if (tables.sweepMovesInTick || earliest != tick)
         return;
@@ -231,10 +251,11 @@ void Learn(TrackingTables &tables, RechargeTrack &track, float msPerTick)
 bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earliest, uint32_t tick, float msPerTick)
 {
     // Two shares within their rounding are the same share: the sweep stood. Below that, it fell
-    // back: another recharge.
+    // back: another recharge. A rise of a millionth of the sweep or less is no rise to count on:
+    // two frames at about one time, across which the course may as well have changed.
     float rounding = (u + track.share) * kShareRounding;
     bool another = !track.looked || u < track.share - rounding;
-    bool rose = u > track.share + rounding;
+    bool rose = u > track.share + kLeastRise;
     // The two looks each known to lie in one tick, the same one.
     bool oneTick = earliest == tick && track.sampleEarliest == track.sampleTick && tick == track.sampleTick;
     if (!another && !rose) {
@@ -245,7 +266,10 @@ bool Look(TrackingTables &tables, RechargeTrack &track, float u, uint32_t earlie
         if (oneTick && !tables.sweepMovesInTick)
             return false;
         if (!tables.sweepMovesInTick && tick - track.sampleTick > kStandSeenTicks) {
+            // Not yet in the stretch: where the game turns out to draw the sweep from its clock,
+            // that share stood, and the looks after it begin the stretch.
             Begin(track, u, earliest, tick);
+            track.phased = 0;
             track.stood = 0;
             track.movedTick = tick;
         } else {
@@ -358,6 +382,8 @@ Decision DecideButton(TrackingTables &tables, ButtonSlot &slot, const ButtonUpda
     // The lengths the pair's own looks allow, narrowed by what its ability was taught where
     // they allow that too. Where the sweep steps per tick, the pair's exact line alone.
     LengthRange allowed = tables.sweepMovesInTick ? StretchRange(*track) : kEveryLength;
+    if (tables.sweepMovesInTick && track->phased && !HullBounded(track->stretch) && allowed.high > track->riseCap)
+        allowed.high = track->riseCap;
     if (Known(track->own) && Overlap(allowed, track->own))
         allowed = Both(allowed, track->own);
     const RememberedLength *borrowed = Borrow(tables, *track, allowed);

@@ -35,6 +35,9 @@ struct RechargeTrack {
     int32_t offLine;         // looks off every exact line in a row, on one line within a phase
     int32_t phased;          // 1 while the stretch holds looks (0 after a stand, until a rise)
     LookHull stretch;
+    // While the stretch holds only the look that broke the one before by rising faster than its
+    // lengths allow: the longest length that rise allows, whatever changed before it.
+    double riseCap;
     LengthRange own;         // the pair's own length, from its looks
     LengthRange ownPhased;   // the same within a tick's phase, where the sweep steps per tick
     int32_t voted;           // 1 once the stretch taught its ability

@@ -266,7 +266,7 @@ TEST(NumberPlaces, FindClaimAndStaleness)
     EXPECT_EQ(FindPlace(slot, &e), 0);
     EXPECT_TRUE(SlotShowsNumber(slot));
 
-    NumberPlace place{&a, 5, 0, 1000, 10, 10, 0, {}};
+    NumberPlace place{&a, 5, 0, 1000, 10, 10, 0, {}, nullptr};
     EXPECT_FALSE(NumberIsStale(place, true, 1120, 10, 12)) << "120 ms";
     EXPECT_TRUE(NumberIsStale(place, true, 1121, 10, 12)) << "121 ms and two rounds of the global buttons";
     EXPECT_FALSE(NumberIsStale(place, true, 1500, 10, 11)) << "a frame that hitched: one round";

@@ -75,7 +75,7 @@ TEST_F(Tracking, WorkedExampleOfTheEstimate)
     At(999, 0.2475f);
     At(1000, 0.25f);
     ButtonUpdate update = Update(1004, 0.0f);
-    update.reasons = UpdateReasons{false, false, false, false, -1.0f};
+    update.reasons = UpdateReasons{false, false, false, false, -1.0f, false};
     Decision decision = DecideButton(tables, slot, update);
     ASSERT_TRUE(decision.numberDue);
     EXPECT_NEAR(decision.ticksLeft, 296.0f, 0.05f);
@@ -303,16 +303,16 @@ TEST_F(Tracking, OutcomesAndTheirStatuses)
         const char *status;
         char letter;
     } cases[] = {
-        {"locked with a share", [](ButtonUpdate &u) { u.reasons = UpdateReasons{true, true, false, false, 0.1075f}; },
+        {"locked with a share", [](ButtonUpdate &u) { u.reasons = UpdateReasons{true, true, false, false, 0.1075f, false}; },
          false, "locked (reason 3): none", 'l'},
         {"a usable ability button", [](ButtonUpdate &u) { u.enabled = true; }, false, "none", 'n'},
         {"remembered, host reports none",
-         [](ButtonUpdate &u) { u.reasons = UpdateReasons{false, false, false, false, -1.0f}; }, true,
+         [](ButtonUpdate &u) { u.reasons = UpdateReasons{false, false, false, false, -1.0f, false}; }, true,
          "number (remembered)", 'n'},
-        {"recharging, no sweep drawn", [](ButtonUpdate &u) { u.reasons = UpdateReasons{true, false, false, false, -1.0f}; },
+        {"recharging, no sweep drawn", [](ButtonUpdate &u) { u.reasons = UpdateReasons{true, false, false, false, -1.0f, false}; },
          true, "number", 'n'},
         {"the host says nothing recharges",
-         [](ButtonUpdate &u) { u.reasons = UpdateReasons{false, false, false, true, -1.0f}; }, false, "none", 'n'},
+         [](ButtonUpdate &u) { u.reasons = UpdateReasons{false, false, false, true, -1.0f, false}; }, false, "none", 'n'},
         {"the host's sweep agrees", [](ButtonUpdate &) {}, true, "number", 'n'},
         {"the host's sweep disagrees", [](ButtonUpdate &u) { u.lastCallShare = 0.05f; }, true, "sweep pushed", 's'},
         {"ready hint: no push",
@@ -345,11 +345,11 @@ TEST_F(Tracking, AnEndWithoutTheSweepForgetsTheLook)
     At(102, 0.105f);
     slot.heldSeconds = 36;
     ButtonUpdate ended = Update(110, 0.0f);
-    ended.reasons = UpdateReasons{false, false, false, true, -1.0f};
+    ended.reasons = UpdateReasons{false, false, false, true, -1.0f, false};
     EXPECT_FALSE(DecideButton(tables, slot, ended).numberDue);
     EXPECT_EQ(slot.heldSeconds, 0) << "no number held over the next recharge";
     ButtonUpdate later = Update(120, 0.0f);
-    later.reasons = UpdateReasons{true, false, false, false, -1.0f};
+    later.reasons = UpdateReasons{true, false, false, false, -1.0f, false};
     EXPECT_FALSE(DecideButton(tables, slot, later).numberDue) << "nothing to count on";
     Decision again = At(121, 0.0025f);
     ASSERT_TRUE(again.numberDue);
@@ -363,7 +363,7 @@ TEST_F(Tracking, NoCountingOnFromASweepSeenStanding)
     At(102, 0.105f);
     At(103, 0.105f);  // stood
     ButtonUpdate missing = Update(104, 0.0f);
-    missing.reasons = UpdateReasons{true, false, false, false, -1.0f};
+    missing.reasons = UpdateReasons{true, false, false, false, -1.0f, false};
     Decision d = DecideButton(tables, slot, missing);
     EXPECT_FALSE(d.numberDue);
     EXPECT_STREQ(d.status, "share not moving: none");
@@ -480,9 +480,9 @@ TEST(NewMatch, ForgetsEverythingAndMarksVisibleNumbers)
     ButtonSlot slots[kSlotCount]{};
     TrackingTables tables{};
     int movie = 0, other = 0;
-    slots[2].places[0] = NumberPlace{&movie, 12, 0, 1, 1, 1, 0, {}};
-    slots[2].places[1] = NumberPlace{&other, 0, 0, 1, 1, 1, 0, {}};
-    slots[20].places[3] = NumberPlace{&movie, 5, 0, 1, 1, 1, 0, {}};
+    slots[2].places[0] = NumberPlace{&movie, 12, 0, 1, 1, 1, 0, {}, nullptr};
+    slots[2].places[1] = NumberPlace{&other, 0, 0, 1, 1, 1, 0, {}, nullptr};
+    slots[20].places[3] = NumberPlace{&movie, 5, 0, 1, 1, 1, 0, {}, nullptr};
     slots[2].widget = &movie;
     slots[2].exact = 1;
     slots[2].heldSeconds = 12;
@@ -510,7 +510,7 @@ TEST_F(Tracking, ALengthFarBeyondAnHourShowsNothing)
     ASSERT_NE(track, nullptr);
     track->own = LengthRange{1e9, 1e9};
     ButtonUpdate update = Update(101, 0.0f);
-    update.reasons = UpdateReasons{true, false, false, false, -1.0f};
+    update.reasons = UpdateReasons{true, false, false, false, -1.0f, false};
     Decision d = DecideButton(tables, slot, update);
     EXPECT_GT(d.ticksLeft, 8e8f);
     EXPECT_EQ(slot.msLeft, kTooLongMs);
@@ -572,7 +572,7 @@ TEST_F(Tracking, ANumberOnAnotherBasisIsNotHeldDown)
         {"the sweep drawn again after counting on",
          [](Tracking &t) {
              ButtonUpdate counted = t.Update(110, 0.0f);
-             counted.reasons = UpdateReasons{true, false, false, false, -1.0f};
+             counted.reasons = UpdateReasons{true, false, false, false, -1.0f, false};
              DecideButton(t.tables, t.slot, counted);
          },
          [](Tracking &t) { t.At(111, 0.1275f); }},

@@ -176,6 +176,42 @@ TEST_F(SweepFromClock, ARateChangeEndsTheOldNumber)
     }
 }
 
+// The rate of a 2:48 recharge falls to 62% between two frames a thousandth of a tick apart: a
+// rise of less than a millionth of the sweep tells nothing, and the looks after it begin a
+// stretch of their own instead of bending the old one. Once they rule the old length out
+// (from tick 40), every number is the new rate's.
+TEST_F(SweepFromClock, ARiseOfAMillionthIsNoRise)
+{
+    ClockSweep sweep{0.0, 1679.0, 38.8375, 0.62};
+    std::vector<double> times{1.017, 1.985};
+    for (double tick = 2; tick < 38; ++tick)
+        times.push_back(tick);
+    times.insert(times.end(), {38.379, 38.837, 38.838, 38.877, 39.098, 40.062, 41.5, 42.2});
+    for (double time : times) {
+        Decision d = Look(time, sweep);
+        if (d.numberDue && time > 40.0) {
+            EXPECT_NEAR(d.ticksLeft, sweep.TicksLeft(time), 7.0) << "at " << time;
+        }
+    }
+}
+
+// A 7.5 s recharge ended and was used again between two looks 86 ticks apart, which pin a
+// length of 63 s and teach it; the look a tick later rises faster than 63 s allow. No stand
+// speeds a sweep up: that length is the pair's no longer, neither its own nor the taught one.
+TEST_F(SweepFromClock, ARiseFasterThanTheLengthAllowsRulesItOut)
+{
+    At(82, 0.019f);
+    At(168, 0.156f);
+    ASSERT_NEAR(TaughtLength(tables, 7), 628.0, 10.0);
+    ClockSweep sweep{156.8, 75.18};
+    for (double time : {169.6, 170.4, 171.7}) {
+        Decision d = Look(time, sweep);
+        if (d.numberDue) {
+            EXPECT_NEAR(d.ticksLeft, sweep.TicksLeft(time), 7.0) << "at " << time;
+        }
+    }
+}
+
 // The first length an ability was taught mixed two rates of one squad; five squads then pin
 // the length they all run at, ruling the mixed one out: a new squad takes theirs.
 TEST_F(SweepFromClock, ALengthNobodyRunsAtIsReplaced)
@@ -189,8 +225,9 @@ TEST_F(SweepFromClock, ALengthNobodyRunsAtIsReplaced)
             Decision d = Look(time, sweep, owner);
             tell.Look(static_cast<uint32_t>(time), sweep.Share(time));
             // While its own looks allow the mixed length, nobody can tell it is not the squad's.
-            if (d.numberDue && !tell.Allows(3193.5))
+            if (d.numberDue && !tell.Allows(3193.5)) {
                 ASSERT_NEAR(d.ticksLeft, sweep.TicksLeft(time), 10.0) << "squad " << owner << " at " << time;
+            }
         }
     }
     EXPECT_NEAR(TaughtLength(tables, 7), 3000.0, 1.0);
@@ -214,7 +251,7 @@ TEST_F(SweepFromClock, AShareSeenAgainInOneTickIsAStand)
     EXPECT_NEAR(held.ticksLeft, 300.0 * (1.0 - 0.166833), 7.0);
     for (uint32_t tick : {170u, 180u}) {
         ButtonUpdate notDrawn = Update(tick, 0.0f);
-        notDrawn.reasons = UpdateReasons{true, false, false, false, -1.0f};
+        notDrawn.reasons = UpdateReasons{true, false, false, false, -1.0f, false};
         Decision d = DecideButton(tables, slot, notDrawn);
         EXPECT_FALSE(d.numberDue) << "tick " << tick;
         EXPECT_STREQ(d.status, "share not moving: none");

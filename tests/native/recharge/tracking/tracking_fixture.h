@@ -38,7 +38,7 @@ struct Tracking : ::testing::Test {
         update.widget = &widget;
         update.ability = ability;
         update.key = TrackingKey(ability, 0, owner);
-        update.reasons = UpdateReasons{share > 0.0f, false, false, false, share > 0.0f ? share : -1.0f};
+        update.reasons = UpdateReasons{share > 0.0f, false, false, false, share > 0.0f ? share : -1.0f, false};
         update.lastCallShare = share > 0.0f ? share : -1.0f;
         update.tick = tick;
         update.nowMs = update.freshMs = (ms += 50);
