@@ -24,6 +24,22 @@ bool SameLength(double a, double b)
     return std::fabs(a - b) <= 1e-6 * b;
 }
 
+// Narrows the lengths low to high (high 0: unbounded) by what the looks of tick `earlier` and of
+// the same or a later tick `later` allow together: the least rise between them bounds the length
+// from below, the greatest from above.
+template <typename Ticks>
+void Bound(double &low, double &high, const Ticks &earlier, const Ticks &later)
+{
+    double ticks = later.tick - earlier.tick;
+    if (ticks > 1) {
+        double rise = static_cast<double>(later.lowest) - earlier.highest;
+        low = std::max(low, (ticks - 1) / (rise + kShareRounding * (later.lowest + earlier.highest)));
+    }
+    double rise = static_cast<double>(later.highest) - earlier.lowest - kShareRounding * (later.highest + earlier.lowest);
+    if (rise > 0)
+        high = high == 0 ? (ticks + 1) / rise : std::min(high, (ticks + 1) / rise);
+}
+
 } // namespace
 
 bool ClockTruth::Lengths::Pins(float share) const
@@ -45,12 +61,75 @@ void ClockTruth::NewMatch()
 
 void ClockTruth::BeginSet(Looks &looks, int32_t tick, float share, uint32_t course, double fullTicks)
 {
-    looks.set.assign(1, TickLooks{tick, share, share});
+    looks.set.assign(1, TickLooks{tick, share, share, course, course});
     looks.allowed = Lengths{};
     looks.setCourse = course;
     looks.setFullTicks = fullTicks;
     looks.mixed = false;
     looks.taughtAt = -1;
+    looks.mightBe.clear();
+    looks.mightBeMixed = false;
+    looks.mightBeTaughtAt = -1;
+    looks.dueFromTick = -1;
+}
+
+// The might-be looks that some length still allows with the whole set, and whether the set with
+// them spans more than one course. After a look joined the set, its ticks narrow what they allow;
+// afresh (or where that leaves no length), the longest run of them back from the latest that
+// some length allows with the set stays.
+void ClockTruth::KeepMightBe(Looks &looks, bool afresh, const CourseLine &line)
+{
+    if (!afresh) {
+        double low = looks.withMightBe.low, high = looks.withMightBe.high;
+        for (const TickLooks &earlier : looks.mightBe)
+            Bound(low, high, earlier, looks.set.back());
+        if (high == 0 || low <= high) {
+            looks.withMightBe = Lengths{low, high};
+            looks.mightBeMixed = MixedWith(looks, line);
+            return;
+        }
+    }
+    double low = looks.allowed.low, high = looks.allowed.high;
+    size_t kept = looks.mightBe.size();
+    for (; kept > 0; --kept) {
+        double narrowedLow = low, narrowedHigh = high;
+        const TickLooks &earlier = looks.mightBe[kept - 1];
+        Bound(narrowedLow, narrowedHigh, earlier, earlier);
+        for (size_t later = kept; later < looks.mightBe.size(); ++later)
+            Bound(narrowedLow, narrowedHigh, earlier, looks.mightBe[later]);
+        for (const TickLooks &later : looks.set)
+            Bound(narrowedLow, narrowedHigh, earlier, later);
+        if (narrowedHigh != 0 && narrowedLow > narrowedHigh)
+            break;
+        low = narrowedLow;
+        high = narrowedHigh;
+    }
+    looks.mightBe.erase(looks.mightBe.begin(), looks.mightBe.begin() + static_cast<long>(kept));
+    looks.withMightBe = Lengths{low, high};
+    bool wasMixed = looks.mightBeMixed;
+    looks.mightBeMixed = MixedWith(looks, line);
+    if (wasMixed && !looks.mightBeMixed && !afresh) {
+        // A design that counted them in sees this look off its line: its looks begin here.
+        looks.dueFromTick = looks.set.back().tick + 1;
+        looks.dueAllowed = Lengths{};
+    }
+}
+
+// Whether a might-be look lies off the line of the set's course: of another course, and not
+// where that course's sweep stood within the look's tick. One on it only adds a true point.
+bool ClockTruth::MixedWith(const Looks &looks, const CourseLine &line)
+{
+    for (const TickLooks &earlier : looks.mightBe) {
+        if (earlier.firstCourse == looks.setCourse && earlier.lastCourse == looks.setCourse)
+            continue;
+        if (line.frozen)
+            return true;
+        double slack = 2 * kShareRounding * line.fullTicks;
+        double from = line.start + earlier.lowest * line.fullTicks, to = line.start + earlier.highest * line.fullTicks;
+        if (from < earlier.tick - slack || to > earlier.tick + 1 + slack)
+            return true;
+    }
+    return false;
 }
 
 // The look joins the set when some length allows it with every look of the set; false, and the
@@ -58,23 +137,23 @@ void ClockTruth::BeginSet(Looks &looks, int32_t tick, float share, uint32_t cour
 bool ClockTruth::Extend(Looks &looks, int32_t tick, float share, uint32_t course)
 {
     Lengths allowed = looks.allowed;
+    Lengths dueAllowed = looks.dueAllowed;
+    TickLooks look{tick, share, share, course, course};
     for (const TickLooks &earlier : looks.set) {
-        double ticks = tick - earlier.tick;
-        if (ticks > 1) {
-            double rise = static_cast<double>(share) - earlier.highest;
-            allowed.low = std::max(allowed.low, (ticks - 1) / (rise + kShareRounding * (share + earlier.highest)));
-        }
-        double rise = static_cast<double>(share) - earlier.lowest - kShareRounding * (share + earlier.lowest);
-        if (rise > 0)
-            allowed.high = allowed.high == 0 ? (ticks + 1) / rise : std::min(allowed.high, (ticks + 1) / rise);
+        Bound(allowed.low, allowed.high, earlier, look);
+        if (looks.dueFromTick >= 0 && earlier.tick >= looks.dueFromTick)
+            Bound(dueAllowed.low, dueAllowed.high, earlier, look);
     }
     if (allowed.high != 0 && allowed.low > allowed.high)
         return false;
     looks.allowed = allowed;
-    if (looks.set.back().tick == tick)
+    looks.dueAllowed = dueAllowed;
+    if (looks.set.back().tick == tick) {
         looks.set.back().highest = share;
-    else
-        looks.set.push_back(TickLooks{tick, share, share});
+        looks.set.back().lastCourse = course;
+    } else {
+        looks.set.push_back(TickLooks{tick, share, share, course, course});
+    }
     if (course != looks.setCourse && !looks.mixed) {
         // What the looks on the first course allowed stays taught as theirs.
         looks.mixed = true;
@@ -100,11 +179,20 @@ void ClockTruth::Teach(Looks &looks, uint32_t ability)
                    looks.setFullTicks * (1 - 1e-6) <= looks.allowed.high,
                "the looks of one course (ability %u) to allow its length %.6f, not only %.6f to %.6f", ability,
                looks.setFullTicks, looks.allowed.low, looks.allowed.high);
+    // Counted in with the set, looks of another course teach a mixed length.
+    if (!looks.mightBeMixed || looks.withMightBe.high == 0)
+        return;
+    if (looks.mightBeTaughtAt < 0) {
+        looks.mightBeTaughtAt = static_cast<long>(taught.size());
+        taught.push_back(Taught{});
+    }
+    taught[looks.mightBeTaughtAt] = Taught{looks.withMightBe, 0};
 }
 
 void ClockTruth::Look(const RechargePair &pair, int32_t tick, float share, uint32_t course, double fullTicks,
-                      bool frozen)
+                      bool frozen, double time)
 {
+    CourseLine line{time - share * fullTicks, fullTicks, frozen};
     Looks &looks = pairs_[pair];
     bool fell = looks.seen && share < looks.lastShare - kRise;
     bool rose = looks.seen && share > looks.lastShare + kRise;
@@ -119,8 +207,15 @@ void ClockTruth::Look(const RechargePair &pair, int32_t tick, float share, uint3
             looks.standFromShare = looks.lastShare;
         }
         looks.set.clear();
-    } else if (looks.set.empty() || !Extend(looks, tick, share, course)) {
+    } else if (looks.set.empty()) {
         BeginSet(looks, tick, share, course, fullTicks);
+    } else if (!Extend(looks, tick, share, course)) {
+        std::vector<TickLooks> before = std::move(looks.set);
+        BeginSet(looks, tick, share, course, fullTicks);
+        looks.mightBe = std::move(before);
+        KeepMightBe(looks, true, line);
+    } else if (!looks.mightBe.empty()) {
+        KeepMightBe(looks, false, line);
     }
     looks.seen = true;
     looks.lastTick = tick;
@@ -147,11 +242,16 @@ ButtonJudgement ClockTruth::Judge(const RechargePair &pair, bool drawn, const Ab
     float share = drawn ? truth.share : looks ? looks->lastShare : 0;
     if (looks) {
         Lengths own = looks->set.empty() ? Lengths{} : looks->allowed;
-        mixed = !looks->set.empty() && looks->mixed;
-        pin = own;
+        mixed = !looks->set.empty() && (looks->mixed || looks->mightBeMixed);
+        // Where a design may have counted in looks since ruled out, what the looks after tell.
+        bool fresh = !looks->set.empty() && looks->dueFromTick >= 0;
+        pin = fresh ? looks->dueAllowed : own;
         auto taught = taught_.find(std::get<2>(pair));
         if (taught != taught_.end()) {
-            for (const Taught &entry : taught->second) {
+            for (size_t i = 0; i < taught->second.size(); ++i) {
+                const Taught &entry = taught->second[i];
+                if (fresh && static_cast<long>(i) == looks->taughtAt)
+                    continue;
                 if (entry.fullTicks != 0 && SameLength(entry.fullTicks, truth.fullTicks)) {
                     pin.low = std::max(pin.low, entry.lengths.low);
                     pin.high = pin.high == 0 ? entry.lengths.high : std::min(pin.high, entry.lengths.high);

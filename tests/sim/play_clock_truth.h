@@ -15,7 +15,14 @@
 // seen again (not more than 1e-6 above it: a stand, or two frames at one time) and a look off
 // every line (no length allows it with the looks since the last break). The looks since the last
 // break are the pair's set: after a fall or a look off every line it begins with that look,
-// after a share seen again with the next rising look. A gap between looks is no break.
+// after a share seen again with the next rising look. A gap between looks is no break. Where a
+// look is off every line, the change lay between two of the looks before it, and nothing tells
+// which: the last looks of the set before that some length allows with the new set may be the
+// new course's first as well. While some do, a design may count them in, and they are the set's
+// might-be looks; one of another course that lies off the new course's line (where the truth
+// knows its sweep stood within the look's tick) makes the set with them mixed. A design that
+// counted such looks in sees the look that rules them out off its line: from then on a number is
+// due only where the looks after that look pin the time, with what other sets taught.
 //
 // Every set of two looks or more teaches its ability the lengths it allows, labelled with its
 // course's true length, or mixed while its looks lie on more than one course (a change of
@@ -26,7 +33,8 @@
 //
 // Nobody can know a button frame (Unknowable), where
 // - the sweep is not drawn and the recharge changed course since its last look;
-// - the pair's set spans a change of course that none of its looks showed;
+// - the pair's set spans a change of course that none of its looks showed, or would span one with
+//   its might-be looks (taught to the ability as mixed);
 // - the set alone does not pin the time, and it allows lengths its ability was taught at another
 //   length than the pair's now, or mixed: the add-on may hold one (the pair's own earlier rate,
 //   another squad's length);
@@ -72,8 +80,10 @@ struct ButtonJudgement {
 class ClockTruth {
 public:
     void NewMatch();
-    // A look at a drawn sweep, in the order the frame updated the buttons.
-    void Look(const RechargePair &pair, int32_t tick, float share, uint32_t course, double fullTicks, bool frozen);
+    // A look at a drawn sweep, in the order the frame updated the buttons, at game time `time`
+    // (in ticks) that no design knows.
+    void Look(const RechargePair &pair, int32_t tick, float share, uint32_t course, double fullTicks, bool frozen,
+              double time);
     // A button frame of a recharging pair, after its look where the sweep is drawn.
     ButtonJudgement Judge(const RechargePair &pair, bool drawn, const AbilityTruth &truth, uint32_t course) const;
 
@@ -88,6 +98,7 @@ private:
     struct TickLooks {
         int32_t tick;
         float lowest, highest;
+        uint32_t firstCourse, lastCourse;
     };
     struct Looks {
         bool seen = false;
@@ -106,6 +117,16 @@ private:
         double setFullTicks = 0;
         bool mixed = false;
         long taughtAt = -1;  // the set's entry in its ability's taught lengths; -1 none yet
+        // The looks before the set that some length allows with all of it, after a look off every
+        // line (earliest first), and what they allow with the set.
+        std::vector<TickLooks> mightBe;
+        Lengths withMightBe;
+        bool mightBeMixed = false;  // the set with them spans more than one course
+        long mightBeTaughtAt = -1;
+        // Once might-be looks of another course are ruled out: the first tick after that look,
+        // and what the set's looks from it allow (-1: none ruled out).
+        int32_t dueFromTick = -1;
+        Lengths dueAllowed;
     };
     struct Taught {
         Lengths lengths;
@@ -114,6 +135,14 @@ private:
 
     void BeginSet(Looks &looks, int32_t tick, float share, uint32_t course, double fullTicks);
     bool Extend(Looks &looks, int32_t tick, float share, uint32_t course);
+    // The course of a look: its sweep's start (in ticks, share 0 on its line), ticks per share,
+    // and whether it stands.
+    struct CourseLine {
+        double start, fullTicks;
+        bool frozen;
+    };
+    void KeepMightBe(Looks &looks, bool afresh, const CourseLine &line);
+    static bool MixedWith(const Looks &looks, const CourseLine &line);
     void Teach(Looks &looks, uint32_t ability);
 
     std::map<RechargePair, Looks> pairs_;

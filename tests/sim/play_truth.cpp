@@ -400,7 +400,7 @@ TruthFault TruthCheck::CheckAbilityButton(int button, PlayFigures &figures)
     // match has run its first tick.
     bool drawn = SweepsDrawn() && truth.recharging && ShareDrawn(truth.share) && tick > 0;
     if (drawn && fromClock_)
-        clock_.Look(key, tick, truth.share, course, truth.fullTicks, truth.frozen);
+        clock_.Look(key, tick, truth.share, course, truth.fullTicks, truth.frozen, ModelTime());
     else if (drawn)
         Look(pair, key, tick, truth.share, truth.frozen, truth.fullTicks);
     if (!truth.recharging || truth.locked) {

@@ -137,3 +137,18 @@ SCENARIO(recharge_clock_rate_between_close_frames)
                                "frame 379; frame 837; rate 0 106 62; frame 838; frame 877; tick 1; frame 98;"
                                "tick 1; frame 62; play 30 1");
 }
+
+// Drawn from the clock, a recharge ends unseen and is used again; its one look before a stand no
+// look saw lies on the line of the two after it, while the look before the use, on the course
+// before, rules that line out. Nothing tells whether the course changed before or after that
+// one look: a number resting on it may be off until a look rules it out, and from there a number
+// is due once the looks after pin the time (found by random play).
+SCENARIO(recharge_clock_stand_behind_a_break)
+{
+    ExpectTruthThroughout(ctx, "ability 101 95; ability 106 74; squad 0 1289 106; squad 2 1300 101;"
+                               "sweepclock 1; select 0; use 0 106; tick 1; frame 19; frame 685; tick 1; frame 749;"
+                               "frame 749; tick 1; frame 669; select 1; tick 70; select 0; tick 1; frame 699;"
+                               "select 1; use 0 106; frame 689; tick 5; select 0; frame 115; tick 1; select 1;"
+                               "frame 765; tick 6; frame 513; freeze 0 106 1; frame 815; tick 3; frame 232;"
+                               "frame 732; freeze 0 106 0; select 0; frame 805; tick 1; frame 328; play 30 1");
+}
