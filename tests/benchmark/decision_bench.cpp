@@ -58,6 +58,14 @@ struct Largest {
     int look;
 };
 
+// Empty tables of a game that draws the sweep from its clock.
+void FreshTables()
+{
+    g_tables = TrackingTables{};
+    g_slot = ButtonSlot{};
+    g_tables.sweepMovesInTick = true;
+}
+
 // Every owner below `owners` gets a track of its own, so that a full table is scanned to its end.
 void FillOtherTracks(uint32_t owners)
 {
@@ -79,11 +87,6 @@ const RechargeTrack *TrackOf(uint32_t owner)
 // the look numbered `measureAt` is the decision measured, through DecideButtonOnce.
 Largest PlayStretch(uint32_t seed, uint32_t owner, int measureAt, Decision *measured = nullptr)
 {
-    if (!measured) {
-        g_tables = TrackingTables{};
-        g_slot = ButtonSlot{};
-        g_tables.sweepMovesInTick = true;
-    }
     std::mt19937 random(seed);
     auto uniform = [&random] { return static_cast<double>(random() >> 8) / 16777216.0; };
     double start = 100.0 + uniform(), length = 30.0 + 2970.0 * uniform(), gap = 0.05 + 14.0 * uniform();
@@ -129,13 +132,12 @@ int main(int argc, char **argv)
     } else {
         Largest largest{};
         for (uint32_t seed = 0; seed < kRandomStretches; ++seed) {
+            FreshTables();
             Largest found = PlayStretch(seed, 1, 0);
             if (found.points > largest.points)
                 largest = found;
         }
-        g_tables = TrackingTables{};
-        g_slot = ButtonSlot{};
-        g_tables.sweepMovesInTick = true;
+        FreshTables();
         FillOtherTracks(owners);
         PlayStretch(largest.seed, owners, largest.look, &decision);
     }
